@@ -1,0 +1,101 @@
+#pragma once
+#include <cstdint>
+
+// Value types shared by the editor core, its controls, its window backends and
+// the text drawing. Plain records: no lock, no ownership.
+
+class PIX_IBitmap;
+class PIX_CachedFont;
+
+// Editor rectangle in pixels, origin at the top left; right and bottom are
+// exclusive. Only (0, 0, 0, 0) counts as empty.
+struct IRect {
+  int32_t left = 0;
+  int32_t top = 0;
+  int32_t right = 0;
+  int32_t bottom = 0;
+
+  bool Empty() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
+  bool Contains(int x, int y) const {
+    return !Empty() && left <= x && x < right && top <= y && y < bottom;
+  }
+  // Touching on this rectangle's right or bottom edge counts as overlap: the
+  // redraw and hit rules depend on that exact test.
+  bool Overlaps(const IRect& b) const {
+    return !Empty() && !b.Empty() && right >= b.left && left < b.right && bottom >= b.top &&
+           top < b.bottom;
+  }
+  IRect Intersect(const IRect& b) const {
+    if (!Overlaps(b)) return IRect{};
+    return IRect{left > b.left ? left : b.left, top > b.top ? top : b.top,
+                 right < b.right ? right : b.right, bottom < b.bottom ? bottom : b.bottom};
+  }
+  int Width() const { return right - left; }
+  int Height() const { return bottom - top; }
+  bool operator==(const IRect& o) const {
+    return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
+  }
+  bool operator!=(const IRect& o) const { return !(*this == o); }
+};
+
+// Colour channels 0..255, in the order A, R, G, B.
+struct IColour {
+  int32_t A = 255;
+  int32_t R = 0;
+  int32_t G = 0;
+  int32_t B = 0;
+
+  uint32_t Packed() const {
+    return (uint32_t(A & 255) << 24) | (uint32_t(R & 255) << 16) | (uint32_t(G & 255) << 8) |
+           uint32_t(B & 255);
+  }
+  static IColour OpaqueBlack() { return IColour{255, 0, 0, 0}; }
+  static IColour OpaqueWhite() { return IColour{255, 255, 255, 255}; }
+};
+
+// The editor's view of a loaded image. The bitmap belongs to the process-wide
+// image cache; a view without a bitmap draws nothing.
+struct IBitmapView {
+  PIX_IBitmap* bitmap = nullptr;
+  int width = 0;
+  int height = 0;
+  int frameCount = 1;
+  bool framesSideBySide = false;
+
+  int FrameWidth() const { return framesSideBySide ? width / frameCount : width; }
+  int FrameHeight() const { return framesSideBySide ? height : height / frameCount; }
+};
+
+// Any value not listed draws as BlendNormal.
+enum BlendMethod : int { BlendNormal = 0, BlendOpaque = 1, BlendAdd = 2, BlendDodge = 3 };
+
+struct IBlendSpec {
+  int method = BlendNormal;
+  float weight = 1.0f;
+};
+
+enum TextStyleKind : int { StyleNormal = 0, StyleBold = 1, StyleItalic = 2 };
+// Any value other than these aligns right.
+enum TextAlign : int { AlignLeft = 0, AlignCenter = 1, AlignRight = 2 };
+
+struct ITextStyle {
+  char faceName[32] = "Verdana";
+  int size = 12;
+  IColour colour = IColour::OpaqueBlack();
+  IColour entryBackground = IColour::OpaqueWhite();
+  IColour entryForeground = IColour::OpaqueBlack();
+  int style = StyleNormal;
+  int alignment = AlignCenter;
+  int orientation = 0;  // degrees of rotation
+  int quality = 0;      // 0 default, 1 non-antialiased, 2 antialiased, 3 ClearType
+  PIX_CachedFont* cachedFont = nullptr;  // filled on first use, not owned
+};
+
+// Buttons and modifier keys held during a mouse event.
+struct MouseModifiers {
+  bool left = false;
+  bool right = false;
+  bool shift = false;
+  bool control = false;
+  bool alt = false;
+};
