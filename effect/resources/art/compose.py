@@ -129,7 +129,23 @@ def knob_frames(renders):
         src = load(os.path.join(renders, "knob", "knob_%02d.png" % i))
         k = src.shape[0] // int(2 * WELL_R)
         n = src.shape[0]
-        cov = disc_coverage(n, n, n / 2, n / 2, WELL_R * k - 0.25 * k, ss=2)
+        # Cut a little inside the chamfer's outer edge, so the antialiased
+        # rim carries the chamfer's colour and none of the panel rendered
+        # around it (the background has its own panel there).
+        cut = (WELL_R - 0.8) * k
+        cov = disc_coverage(n, n, n / 2, n / 2, cut, ss=2)
+        # The outermost pixel and a half take the colour found just inside
+        # them on the same radius: the chamfer darkens steeply towards its
+        # rim, and a partly covered edge pixel must carry the colour of the
+        # opaque rim beside it, or it composites as a dark outline.
+        inner = cut - 1.5 * k
+        ys, xs = np.mgrid[0:n, 0:n]
+        dx, dy = xs + 0.5 - n / 2, ys + 0.5 - n / 2
+        r = np.hypot(dx, dy)
+        scale = np.where(r > inner, inner / np.maximum(r, 1e-9), 1.0)
+        sx = np.clip((n / 2 + dx * scale - 0.5).round().astype(int), 0, n - 1)
+        sy = np.clip((n / 2 + dy * scale - 0.5).round().astype(int), 0, n - 1)
+        src = src[sy, sx]
         src[..., 3] = cov
         frames.append(shrink(premul(src), k))
     return frames
@@ -298,8 +314,8 @@ def labels(p):
     for name, lo, hi, (x, y, fw, fh) in sections:
         cx = x + fw / 2.0
         put(name, bold, 9.0, cx, y - 10.5, "ms", 1.6, ink)
-        put(lo, regular, 8.0, x - 2, y + fh + 8.5, "ls", 0.5, soft)
-        put(hi, regular, 8.0, x + fw + 2, y + fh + 8.5, "rs", 0.5, soft)
+        put(lo, regular, 8.0, x - 2, y + fh + 7.5, "ls", 0.5, soft)
+        put(hi, regular, 8.0, x + fw + 2, y + fh + 7.5, "rs", 0.5, soft)
         # Scale dots just outside the well, for the eleven whole values.
         cy = y + fh / 2.0
         for k in range(11):

@@ -32,7 +32,7 @@ def hole_mask(nodes, links, coords):
     Returns a socket that is 1 on metal and 0 in a hole, with a rounded rim
     so the bump shows the punched edges."""
     period = (HOLE_PITCH, HOLE_PITCH * math.sqrt(3.0), 1.0)
-    hole_r, edge = 0.34 * HOLE_PITCH, 0.07 * HOLE_PITCH
+    hole_r, edge = 0.37 * HOLE_PITCH, 0.06 * HOLE_PITCH
 
     def vmath(op, a, b=None):
         n = nodes.new("ShaderNodeVectorMath")
@@ -125,7 +125,7 @@ def tolex_material():
 
 def cone_material():
     """Pressed paper: dark grey with a faint radial fibre and ribs."""
-    mat = sc.principled("cone", (0.035, 0.034, 0.033), roughness=0.85, specular=0.3)
+    mat = sc.principled("cone", (0.05, 0.048, 0.045), roughness=0.85, specular=0.3)
     nt = mat.node_tree
     bsdf = nt.nodes["Principled BSDF"]
     coords = nt.nodes.new("ShaderNodeTexCoord")

@@ -25,11 +25,11 @@ def mesh_grille_material():
     nodes, links = nt.nodes, nt.links
     out = nodes["Material Output"]
     wire = nodes["Principled BSDF"]
-    wire.inputs["Base Color"].default_value = (0.62, 0.62, 0.64, 1.0)
+    wire.inputs["Base Color"].default_value = (0.86, 0.86, 0.88, 1.0)
     wire.inputs["Metallic"].default_value = 1.0
-    wire.inputs["Roughness"].default_value = 0.32
+    wire.inputs["Roughness"].default_value = 0.38
     foam = nodes.new("ShaderNodeBsdfDiffuse")
-    foam.inputs["Color"].default_value = (0.008, 0.008, 0.009, 1.0)
+    foam.inputs["Color"].default_value = (0.02, 0.02, 0.022, 1.0)
     mix = nodes.new("ShaderNodeMixShader")
 
     coords = nodes.new("ShaderNodeTexCoord")
@@ -64,8 +64,8 @@ def mesh_grille_material():
     links.new(lattice('SUBTRACT').outputs[0], mx.inputs[1])
     ramp = nodes.new("ShaderNodeMapRange")
     ramp.interpolation_type = 'SMOOTHSTEP'
-    ramp.inputs["From Min"].default_value = 0.26
-    ramp.inputs["From Max"].default_value = 0.40
+    ramp.inputs["From Min"].default_value = 0.22
+    ramp.inputs["From Max"].default_value = 0.34
     links.new(mx.outputs[0], ramp.inputs["Value"])
     links.new(ramp.outputs[0], mix.inputs[0])
     links.new(foam.outputs[0], mix.inputs[1])
@@ -84,12 +84,22 @@ def build():
     sc.set_world(scene, 0.03)
     sc.add_key_light(scene, strength=2.8, angle_deg=10.0)
     sc.add_softbox(scene)
+    # A faint kicker from the right, as a studio shot would have, so the
+    # black body separates from the dark grille behind it.
+    kick = bpy.data.lights.new("kicker", type='AREA')
+    kick.size = 400.0
+    kick.energy = 120000.0
+    kicker = bpy.data.objects.new("kicker", kick)
+    scene.collection.objects.link(kicker)
+    kicker.location = (600.0, 250.0, 150.0)
+    from mathutils import Vector
+    kicker.rotation_euler = Vector((600.0, 50.0, 150.0)).to_track_quat('Z', 'Y').to_euler()
     sc.setup_render(scene, STRIP_W * OVERSAMPLE, STRIP_H * OVERSAMPLE, SAMPLES, transparent=True)
     sc.add_ortho_camera(scene, 0.0, STRIP_H / 2.0, float(STRIP_H))
 
     satin_black = sc.principled("body", (0.018, 0.018, 0.02), metallic=0.3, roughness=0.3,
                                 clearcoat=0.6)
-    silver = sc.principled("band", (0.75, 0.75, 0.77), metallic=1.0, roughness=0.22)
+    silver = sc.principled("band", (0.85, 0.85, 0.87), metallic=1.0, roughness=0.28)
     rubber = sc.principled("rubber", (0.012, 0.012, 0.012), roughness=0.6)
 
     # Built along +Z (height above the bottom of the strip), then stood up.

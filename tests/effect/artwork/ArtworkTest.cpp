@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <ostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,8 @@ const ImageSpec kKnobs[] = {
     {"CHA", 75, 74, 61, 25, 181},
     {"OUT", 76, 74, 61, 25, 285},
 };
+
+void PrintTo(const ImageSpec& spec, std::ostream* os) { *os << spec.name; }
 
 struct Rgba {
   int r, g, b, a;
@@ -82,7 +85,14 @@ TEST_P(ArtworkImages, SizeAndFrameCount) {
   EXPECT_EQ(b.Height(), spec.frameHeight * spec.frames);
 }
 
-TEST_P(ArtworkImages, EveryFrameDiffersFromItsNeighbours) {
+INSTANTIATE_TEST_SUITE_P(All, ArtworkImages,
+                         ::testing::Values(kBackground, kLogo, kMic, kKnobs[0], kKnobs[1],
+                                           kKnobs[2]),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class ArtworkStrips : public ::testing::TestWithParam<ImageSpec> {};
+
+TEST_P(ArtworkStrips, EveryFrameDiffersFromItsNeighbours) {
   const ImageSpec& spec = GetParam();
   ASSERT_TRUE(Loaded(spec));
   for (int f = 1; f < spec.frames; ++f) {
@@ -97,9 +107,8 @@ TEST_P(ArtworkImages, EveryFrameDiffersFromItsNeighbours) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, ArtworkImages,
-                         ::testing::Values(kBackground, kLogo, kMic, kKnobs[0], kKnobs[1],
-                                           kKnobs[2]),
+INSTANTIATE_TEST_SUITE_P(All, ArtworkStrips,
+                         ::testing::Values(kLogo, kMic, kKnobs[0], kKnobs[1], kKnobs[2]),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------ microphone
@@ -279,7 +288,7 @@ TEST(ArtworkBackground, OpaqueDarkPanelAndTexturedGrille) {
   const PIX_IBitmap& bg = Image(kBackground);
   for (int y = 0; y < bg.Height(); ++y)
     for (int x = 0; x < bg.Width(); ++x) ASSERT_EQ(At(bg, x, y).a, 255) << x << "," << y;
-  EXPECT_LT(MeanLuma(bg, 0, 0, 118, 436), 60.0) << "the left panel should be dark";
+  EXPECT_LT(MeanLuma(bg, 0, 0, 118, 436), 50.0) << "the left panel should be dark";
   // A grille is a fine pattern everywhere, in each quarter of the area.
   for (int qx = 0; qx < 2; ++qx)
     for (int qy = 0; qy < 2; ++qy) {
@@ -298,10 +307,12 @@ struct FringeStats {
 };
 
 // Composites frame f of a control over the background with the editor's
-// alpha blit and compares every partly transparent pixel that touches an
-// opaque one with the ideal straight-alpha mix of the background and that
-// opaque neighbourhood. Premultiplied colour darkens such edges (a dark
-// fringe), colour bled from a light matte lightens them.
+// alpha blit and compares each partly transparent edge pixel with the ideal
+// straight-alpha mix of the background and the control's opaque pixels next
+// to it. Premultiplied colour darkens such edges (a dark fringe), colour bled
+// from a light matte lightens them. Only edges facing the light (the upper
+// left: opaque below-right, open above-left) are taken, since on the far
+// side a control's own soft shadow lies under its edge on purpose.
 FringeStats MeasureFringe(const ImageSpec& spec, int f, const PIX_IBitmap& control) {
   const PIX_IBitmap& bg = Image(kBackground);
   PIX_MemBitmap shot;
@@ -314,13 +325,15 @@ FringeStats MeasureFringe(const ImageSpec& spec, int f, const PIX_IBitmap& contr
   double sum = 0;
   for (int y = 1; y + 1 < spec.frameHeight; ++y)
     for (int x = 1; x + 1 < spec.width; ++x) {
-      const Rgba p = At(control, x, f * spec.frameHeight + y);
+      const int row = f * spec.frameHeight + y;
+      const Rgba p = At(control, x, row);
       if (p.a == 0 || p.a == 255) continue;
+      if (At(control, x + 1, row + 1).a != 255 || At(control, x - 1, row - 1).a == 255) continue;
       double nb = 0;
       int n = 0;
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) {
-          const Rgba q = At(control, x + dx, f * spec.frameHeight + y + dy);
+          const Rgba q = At(control, x + dx, row + dy);
           if (q.a == 255) {
             nb += Luma(q);
             ++n;
@@ -357,6 +370,8 @@ struct FringeCase {
   double premultipliedError;  // what premultiplied colour would at least cost
 };
 
+void PrintTo(const FringeCase& c, std::ostream* os) { *os << c.spec.name << " frame " << c.frame; }
+
 class ArtworkFringe : public ::testing::TestWithParam<FringeCase> {};
 
 TEST_P(ArtworkFringe, EdgesBlendCleanlyOverTheBackground) {
@@ -373,10 +388,10 @@ TEST_P(ArtworkFringe, EdgesBlendCleanlyOverTheBackground) {
 
 INSTANTIATE_TEST_SUITE_P(Controls, ArtworkFringe,
                          ::testing::Values(FringeCase{kLogo, 0, 8.0}, FringeCase{kLogo, 1, 8.0},
-                                           FringeCase{kMic, 0, 4.0}, FringeCase{kMic, 60, 4.0},
-                                           FringeCase{kKnobs[0], 30, 4.0},
-                                           FringeCase{kKnobs[1], 0, 4.0},
-                                           FringeCase{kKnobs[2], 60, 4.0}),
+                                           FringeCase{kMic, 0, 6.0}, FringeCase{kMic, 60, 6.0},
+                                           FringeCase{kKnobs[0], 30, 8.0},
+                                           FringeCase{kKnobs[1], 0, 8.0},
+                                           FringeCase{kKnobs[2], 60, 8.0}),
                          [](const auto& info) {
                            return std::string(info.param.spec.name) + "_frame" +
                                   std::to_string(info.param.frame);
