@@ -243,6 +243,45 @@ TEST(Vst2AudioHostFaults, OutputStaysFiniteAndInsideTheBuffers) {
   }
 }
 
+// Rates no audio interface runs at made the filters diverge (infinite or NaN
+// output within a second; 1661 at 2 MHz). Such a request is ignored: the
+// output is bit for bit that of an instance that never got it. The range's
+// own ends are taken (the output then differs from 48 kHz's).
+TEST(Vst2AudioHostFaults, RatesOutsideTheHardwareRangeKeepTheLastGoodRate) {
+  struct RateCase {
+    float rate;
+    bool taken;
+  } cases[] = {{1.0f, false},       {10.0f, false},     {7999.0f, false}, {768001.0f, false},
+               {2.0e6f, false},     {5.0e6f, false},    {1.0e9f, false},  {8000.0f, true},
+               {768000.0f, true}};
+  const int frames = 4800;
+  auto run = [&](const float* rate) {
+    HostedEffect fx;
+    fx.Start(kSampleRate, kBlockSize);
+    if (rate) fx.Dispatch(effSetSampleRate, 0, 0, nullptr, *rate);
+    std::vector<float> inL(frames), inR(frames), outL(frames), outR(frames);
+    for (int f = 0; f < frames; ++f) {
+      inL[f] = static_cast<float>(Signal(0, f));
+      inR[f] = static_cast<float>(Signal(1, f));
+    }
+    float* in[2] = {inL.data(), inR.data()};
+    float* out[2] = {outL.data(), outR.data()};
+    fx.effect->processReplacing(fx.effect, in, out, frames);
+    return outL;
+  };
+  const std::vector<float> reference = run(nullptr);
+  for (const RateCase& c : cases) {
+    SCOPED_TRACE(c.rate);
+    const std::vector<float> out = run(&c.rate);
+    for (float v : out) ASSERT_TRUE(std::isfinite(v) && std::fabs(v) < 2.0f) << v;
+    if (c.taken) {
+      EXPECT_NE(out, reference);
+    } else {
+      EXPECT_EQ(out, reference);
+    }
+  }
+}
+
 // With a mono input arrangement the second input is not read at all.
 TEST(Vst2AudioArrangement, MonoInputLeavesTheSecondInputUnread) {
   std::vector<float> results[2];
