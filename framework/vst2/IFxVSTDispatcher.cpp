@@ -10,7 +10,7 @@
 #include "framework/graphics/IGraphics.h"
 #include "framework/plugbase/FixedText.h"
 #include "framework/plugbase/PackedVersion.h"
-#include "framework/plugbase/SampleRateRange.h"
+#include "framework/plugbase/HostLimits.h"
 #include "framework/plugbase/Trace.h"
 #include "framework/vst2/IFxVST.h"
 

@@ -7,7 +7,7 @@
 
 #include "framework/graphics/IGraphics.h"
 #include "framework/plugbase/HostIdentity.h"
-#include "framework/plugbase/SampleRateRange.h"
+#include "framework/plugbase/HostLimits.h"
 #include "framework/plugbase/Trace.h"
 #include "framework/vst3/IFxParameter.h"
 #include "framework/vst3/Vst3Text.h"
@@ -194,7 +194,8 @@ tresult IFxVST3::setupProcessing(ProcessSetup& setup) {
   }
   ProcessLockGuard guard(Lock());
   try {
-    SetBlockSize(setup.maxSamplesPerBlock);
+    // Longer calls are processed in slices of the scratch length.
+    SetBlockSize(std::min(setup.maxSamplesPerBlock, kMaxScratchFrames));
   } catch (const std::bad_alloc&) {
     // The buffers that did grow are larger than the block size still in
     // force, so processing stays inside them.

@@ -2,6 +2,7 @@
 // in-process on the host-less binding.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -233,6 +234,29 @@ TEST(Vst3Process, RefusedSetupKeepsTheLastGoodOne) {
     }
     EXPECT_EQ(out, reference);
   }
+}
+
+// A host may announce any block size: the scratch buffers stop at 65536
+// frames (an announced 2^31 - 1 once reserved 16 GB per channel), and calls
+// longer than that are processed in slices, the same audio as in small blocks.
+TEST(Vst3Process, HugeAnnouncedBlockSizeIsCappedAndSliced) {
+  PluginSession huge, small;
+  ASSERT_TRUE(huge.Ok() && small.Ok());
+  huge.Prepare(2, kSample32, 0x7fffffff);
+  small.Prepare(2, kSample32, 512);
+  auto in = Convert<float>(host::TestSignal(2, 70000)), a = in, b = in;
+  ASSERT_EQ(huge.Process<float>(in, a, 70000), kResultOk);
+  for (int start = 0; start < 70000; start += 512) {
+    const int n = std::min(512, 70000 - start);
+    std::vector<std::vector<float>> i2(2), o2(2);
+    for (int c = 0; c < 2; ++c) {
+      i2[c].assign(in[c].begin() + start, in[c].begin() + start + n);
+      o2[c].resize(n);
+    }
+    ASSERT_EQ(small.Process<float>(i2, o2, n), kResultOk);
+    for (int c = 0; c < 2; ++c) std::copy(o2[c].begin(), o2[c].end(), b[c].begin() + start);
+  }
+  EXPECT_EQ(a, b);
 }
 
 TEST(Vst3Process, ParameterQueuesUseTheirLastPoint) {

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <memory>
 
-#include "framework/plugbase/SampleRateRange.h"
+#include "framework/plugbase/HostLimits.h"
 #include "tools/torva-render/DemoSignal.h"
 #include "tools/torva-render/PendingOutput.h"
 #include "tools/torva-render/RenderError.h"

@@ -1,4 +1,10 @@
 #pragma once
+// Limits on what a host may ask of the effect, shared by both bindings.
+
+// Scratch buffers hold at most this many frames: a host that announces a
+// larger block (or an absurd one) gets buffers of this length, and its longer
+// calls are processed in slices of it, so no request can allocate gigabytes.
+constexpr int kMaxScratchFrames = 1 << 16;
 
 // The sample rates a host can hand the effect: 8 kHz (the lowest rate audio
 // interfaces and telephony run at) to 768 kHz (the highest any converter
