@@ -27,10 +27,6 @@ EntryProc EntryOf(const std::string& path) {
                              : nullptr;
 }
 
-double Signal(int channel, int frame) {
-  return 0.5 * std::sin(0.013 * (frame + 1) * (channel + 1));
-}
-
 }  // namespace
 
 Vst2Instance::Vst2Instance(const std::string& path) {
@@ -63,30 +59,12 @@ bool Vst2Instance::ParametersInRange() const {
 }
 
 bool Vst2Instance::ProcessIsFinite(int frames, bool doublePrecision) {
-  const size_t n = static_cast<size_t>(frames > 0 ? frames : 0);
-  bool finite = true;
   if (doublePrecision) {
-    in64_.resize(2 * n);
-    out64_.assign(2 * n, 0.0);
-    for (size_t f = 0; f < n; ++f) {
-      in64_[f] = Signal(0, int(f));
-      in64_[n + f] = Signal(1, int(f));
-    }
-    double* in[2] = {in64_.data(), in64_.data() + n};
-    double* out[2] = {out64_.data(), out64_.data() + n};
-    effect_->processDoubleReplacing(effect_, in, out, frames);
-    for (double v : out64_) finite = finite && std::isfinite(v);
-  } else {
-    in32_.resize(2 * n);
-    out32_.assign(2 * n, 0.0f);
-    for (size_t f = 0; f < n; ++f) {
-      in32_[f] = static_cast<float>(Signal(0, int(f)));
-      in32_[n + f] = static_cast<float>(Signal(1, int(f)));
-    }
-    float* in[2] = {in32_.data(), in32_.data() + n};
-    float* out[2] = {out32_.data(), out32_.data() + n};
-    effect_->processReplacing(effect_, in, out, frames);
-    for (float v : out32_) finite = finite && std::isfinite(v);
+    buffers64_.Prepare(frames);
+    effect_->processDoubleReplacing(effect_, buffers64_.inputs, buffers64_.outputs, frames);
+    return buffers64_.OutputsFinite();
   }
-  return finite;
+  buffers32_.Prepare(frames);
+  effect_->processReplacing(effect_, buffers32_.inputs, buffers32_.outputs, frames);
+  return buffers32_.OutputsFinite();
 }

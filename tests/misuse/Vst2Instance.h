@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/vst2/VstInterface.h"
+#include "tests/misuse/StereoBuffers.h"
 
 class Vst2Instance {
  public:
@@ -34,6 +35,6 @@ class Vst2Instance {
 
  private:
   AEffect* effect_ = nullptr;
-  std::vector<float> in32_, out32_;
-  std::vector<double> in64_, out64_;
+  StereoBuffers<float> buffers32_;
+  StereoBuffers<double> buffers64_;
 };

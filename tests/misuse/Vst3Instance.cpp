@@ -30,10 +30,6 @@ I* Query(FUnknown* object) {
   return static_cast<I*>(p);
 }
 
-double Signal(int channel, int frame) {
-  return 0.5 * std::sin(0.017 * (frame + 1) * (channel + 1));
-}
-
 }  // namespace
 
 Vst3Instance::Vst3Instance(const std::string& path) {
@@ -88,40 +84,17 @@ bool Vst3Instance::ParametersInRange() const {
 }
 
 bool Vst3Instance::ProcessIsFinite(int frames, IParameterChanges* changes) {
-  const size_t n = static_cast<size_t>(frames > 0 ? frames : 0);
   const int32 size = sampleSize_;
   AudioBusBuffers inBus{}, outBus{};
   inBus.numChannels = outBus.numChannels = 2;
-  float* in32[2];
-  float* out32[2];
-  double* in64[2];
-  double* out64[2];
   if (size == kSample32) {
-    in32_.resize(2 * n);
-    out32_.assign(2 * n, 0.0f);
-    for (size_t f = 0; f < n; ++f) {
-      in32_[f] = static_cast<float>(Signal(0, int(f)));
-      in32_[n + f] = static_cast<float>(Signal(1, int(f)));
-    }
-    in32[0] = in32_.data();
-    in32[1] = in32_.data() + n;
-    out32[0] = out32_.data();
-    out32[1] = out32_.data() + n;
-    inBus.channelBuffers32 = in32;
-    outBus.channelBuffers32 = out32;
+    buffers32_.Prepare(frames);
+    inBus.channelBuffers32 = buffers32_.inputs;
+    outBus.channelBuffers32 = buffers32_.outputs;
   } else {
-    in64_.resize(2 * n);
-    out64_.assign(2 * n, 0.0);
-    for (size_t f = 0; f < n; ++f) {
-      in64_[f] = Signal(0, int(f));
-      in64_[n + f] = Signal(1, int(f));
-    }
-    in64[0] = in64_.data();
-    in64[1] = in64_.data() + n;
-    out64[0] = out64_.data();
-    out64[1] = out64_.data() + n;
-    inBus.channelBuffers64 = in64;
-    outBus.channelBuffers64 = out64;
+    buffers64_.Prepare(frames);
+    inBus.channelBuffers64 = buffers64_.inputs;
+    outBus.channelBuffers64 = buffers64_.outputs;
   }
   ProcessData data{};
   data.processMode = kRealtime;
@@ -131,12 +104,7 @@ bool Vst3Instance::ProcessIsFinite(int frames, IParameterChanges* changes) {
   data.inputs = &inBus;
   data.outputs = &outBus;
   data.inputParameterChanges = changes;
+  // A refused block says its outputs hold nothing.
   if (processor->process(data) != kResultOk) return true;
-  bool finite = true;
-  if (size == kSample32) {
-    for (float v : out32_) finite = finite && std::isfinite(v);
-  } else {
-    for (double v : out64_) finite = finite && std::isfinite(v);
-  }
-  return finite;
+  return size == kSample32 ? buffers32_.OutputsFinite() : buffers64_.OutputsFinite();
 }

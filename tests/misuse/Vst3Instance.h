@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/vst3/Vst3Controller.h"
+#include "tests/misuse/StereoBuffers.h"
 
 class Vst3Instance {
  public:
@@ -44,6 +45,6 @@ class Vst3Instance {
  private:
   // The audio thread reads it while a set-up thread may change it.
   std::atomic<vst3::int32> sampleSize_{vst3::kSample32};
-  std::vector<float> in32_, out32_;
-  std::vector<double> in64_, out64_;
+  StereoBuffers<float> buffers32_;
+  StereoBuffers<double> buffers64_;
 };

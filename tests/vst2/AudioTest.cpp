@@ -204,6 +204,23 @@ struct HostFault {
   float opt;
 };
 
+// processReplacing over `frames` frames of the test signal; each output
+// holds kGuard frames of kGuardValue behind the block, which no call may
+// write.
+void ProcessTestSignal(HostedEffect& fx, int frames, std::vector<float>& outL,
+                       std::vector<float>& outR) {
+  std::vector<float> inL(frames), inR(frames);
+  outL.assign(frames + kGuard, kGuardValue);
+  outR.assign(frames + kGuard, kGuardValue);
+  for (int f = 0; f < frames; ++f) {
+    inL[f] = static_cast<float>(Signal(0, f));
+    inR[f] = static_cast<float>(Signal(1, f));
+  }
+  float* in[2] = {inL.data(), inR.data()};
+  float* out[2] = {outL.data(), outR.data()};
+  fx.effect->processReplacing(fx.effect, in, out, frames);
+}
+
 // Block sizes and sample rates no host should send leave the effect working
 // and its output finite.
 TEST(Vst2AudioHostFaults, OutputStaysFiniteAndInsideTheBuffers) {
@@ -221,15 +238,8 @@ TEST(Vst2AudioHostFaults, OutputStaysFiniteAndInsideTheBuffers) {
     fx.Start(kSampleRate, kBlockSize);
     fx.Dispatch(c.opcode, 0, c.value, nullptr, c.opt);
     const int frames = 3000;
-    std::vector<float> inL(frames), inR(frames), outL(frames + kGuard, kGuardValue),
-        outR(frames + kGuard, kGuardValue);
-    for (int f = 0; f < frames; ++f) {
-      inL[f] = static_cast<float>(Signal(0, f));
-      inR[f] = static_cast<float>(Signal(1, f));
-    }
-    float* in[2] = {inL.data(), inR.data()};
-    float* out[2] = {outL.data(), outR.data()};
-    fx.effect->processReplacing(fx.effect, in, out, frames);
+    std::vector<float> outL, outR;
+    ProcessTestSignal(fx, frames, outL, outR);
     double energy = 0.0;
     for (int f = 0; f < frames; ++f) {
       ASSERT_TRUE(std::isfinite(outL[f]) && std::isfinite(outR[f])) << c.what << " frame " << f;
@@ -259,14 +269,9 @@ TEST(Vst2AudioHostFaults, RatesOutsideTheHardwareRangeKeepTheLastGoodRate) {
     HostedEffect fx;
     fx.Start(kSampleRate, kBlockSize);
     if (rate) fx.Dispatch(effSetSampleRate, 0, 0, nullptr, *rate);
-    std::vector<float> inL(frames), inR(frames), outL(frames), outR(frames);
-    for (int f = 0; f < frames; ++f) {
-      inL[f] = static_cast<float>(Signal(0, f));
-      inR[f] = static_cast<float>(Signal(1, f));
-    }
-    float* in[2] = {inL.data(), inR.data()};
-    float* out[2] = {outL.data(), outR.data()};
-    fx.effect->processReplacing(fx.effect, in, out, frames);
+    std::vector<float> outL, outR;
+    ProcessTestSignal(fx, frames, outL, outR);
+    outL.resize(frames);
     return outL;
   };
   const std::vector<float> reference = run(nullptr);

@@ -3,8 +3,10 @@
 // context with a name, a memory stream that can run short or fail, parameter
 // queues for one block, and a component handler. They live on the test's
 // stack; their counts only record what the plug-in holds.
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>

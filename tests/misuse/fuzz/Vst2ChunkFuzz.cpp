@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::uint8_t> chunk(data + 1, data + size);
   fx.Dispatch(effSetChunk, index, VstIntPtr(chunk.size()), chunk.empty() ? nullptr : chunk.data());
   if (!fx.ParametersInRange()) std::abort();
-  if (!fx.ProcessIsFinite(512)) std::abort();
-  if (!fx.ProcessIsFinite(300, true)) std::abort();
+  // One block in each precision; short, so that the fuzzer runs many inputs.
+  if (!fx.ProcessIsFinite(64)) std::abort();
+  if (!fx.ProcessIsFinite(64, true)) std::abort();
   return 0;
 }

@@ -30,6 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (!fx.ParametersInRange()) std::abort();
   if (fx.Setup(sampleSize, 512, 48000.0) != kResultOk) std::abort();
-  if (!fx.ProcessIsFinite(512)) std::abort();
+  if (!fx.ProcessIsFinite(64)) std::abort();
   return 0;
 }
