@@ -430,7 +430,11 @@ int PIX_CachedFont::DrawWithGdi(PIX_IBitmap* target, const char* text, int lengt
 int PIX_CachedFont::RenderWithGdi(PIX_IBitmap* bitmap, const char* text, int length, PIX_Rect& rect,
                                   unsigned flags) {
   flags &= ~unsigned(TextAlphaFromColour);
-  if (bitmap && bitmap->DeviceContext())
+  // DrawText centres or bottom-aligns only single-line text; other text
+  // would stay at the top, unlike on every other path, so it is placed by
+  // the scratch path below.
+  const bool gdiPlaces = !(flags & (TextVCenter | TextBottom)) || (flags & TextSingleLine);
+  if (bitmap && bitmap->DeviceContext() && gdiPlaces)
     return DrawWithGdi(bitmap, text, length, rect, flags | TextNoPrefix);
 
   // No device context: measure, draw into the scratch bitmap over a copy of

@@ -2,11 +2,15 @@
 // Windows the first is GDI's DrawText and the second composites coverage GDI
 // rendered glyph by glyph; on Linux both stand on our FreeType layer, and the
 // comparison checks the cache's layout, coverage store and compositing
-// against whole-string drawing. Measured sizes must be equal; pixels may
-// differ by kTolerance per colour channel: GDI blends its anti-aliased edges
-// its own way, and the stand-in rounds coverage / 255 where the cache
-// weights by (coverage + 1) / 256.
+// against whole-string drawing. Measured sizes must be equal. Every pixel of
+// either drawing must match a pixel of the other at most kColumns columns
+// away within kTolerance per colour channel: GDI places the glyphs of a
+// string by its own rounding, up to two columns off the sum of the
+// single-character widths it measures (Wine does), and blends anti-aliased edges its own way; our stand-in
+// rounds coverage / 255 where the cache weights by (coverage + 1) / 256.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "pix/PIX_SysBitmap.h"
 #include "tests/text/TextFixture.h"
@@ -16,10 +20,30 @@ using namespace texttest;
 namespace {
 
 #ifdef _WIN32
-constexpr int kTolerance = 24;
+constexpr int kTolerance = 24, kColumns = 2;
 #else
-constexpr int kTolerance = 2;
+constexpr int kTolerance = 2, kColumns = 0;
 #endif
+
+// The largest channel difference between a pixel of a and the closest
+// matching pixel of b on the same row within `columns`.
+int MaxNearDifference(PIX_IBitmap& a, PIX_IBitmap& b, int columns) {
+  int worst = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) {
+      int best = 256;
+      for (int dx = -columns; dx <= columns; ++dx) {
+        const int bx = x + dx;
+        if (bx < 0 || bx >= b.Width()) continue;
+        int d = 0;
+        for (int c = 0; c < 3; ++c)
+          d = std::max(d, std::abs(PIX_ChannelOf(At(a, x, y), c) - PIX_ChannelOf(At(b, bx, y), c)));
+        best = std::min(best, d);
+      }
+      worst = std::max(worst, best);
+    }
+  return worst;
+}
 
 const char* const kLabels[] = {"Cabinet Size 7.5 dB", "Mic Placement", "gjpqy |[]{} 0123456789",
                                "\xC3\x84rger \xC3\xBC" "ber \xC3\xA9t\xC3\xA9"};
@@ -39,11 +63,12 @@ void CompareOn(PIX_CachedFont& font, Pixel32 background) {
       font.RenderText(gdi.get(), label, -1, r1, align);
       font.RenderText(cached.get(), label, -1, r2, align | TextForceGlyphCache);
       ASSERT_TRUE(FindInk(*gdi, background).Any());
-      EXPECT_LE(MaxShiftedDifference(*gdi, *cached, 0, 0), kTolerance);
+      EXPECT_LE(MaxNearDifference(*gdi, *cached, kColumns), kTolerance);
+      EXPECT_LE(MaxNearDifference(*cached, *gdi, kColumns), kTolerance);
       // The same pixels are inked, give or take faint edge pixels.
       const Ink a = FindInk(*gdi, background), b = FindInk(*cached, background);
-      EXPECT_NEAR(a.left, b.left, 1);
-      EXPECT_NEAR(a.right, b.right, 1);
+      EXPECT_NEAR(a.left, b.left, std::max(kColumns, 1));
+      EXPECT_NEAR(a.right, b.right, std::max(kColumns, 1));
       EXPECT_NEAR(a.top, b.top, 1);
       EXPECT_NEAR(a.bottom, b.bottom, 1);
     }
