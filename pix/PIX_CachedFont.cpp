@@ -177,29 +177,23 @@ void PIX_CachedFont::AdoptGdiFont(void* font, int fontFlags) {
     for (int code = 0; code < 128; ++code) RenderIntoRecord(mDirect[code]);
 }
 
-Pixel32 PIX_CachedFont::SetForeground(Pixel32 colour) {
+namespace {
+
+// The setters are plain stores, made under the text lock so that a draw on
+// another thread never sees half of a change.
+template <typename T>
+T ExchangeLocked(T& field, T value) {
   Lock lock(PIX_TextLock());
-  std::swap(mForeground, colour);
-  return colour;
+  std::swap(field, value);
+  return value;
 }
 
-Pixel32 PIX_CachedFont::SetBackground(Pixel32 colour) {
-  Lock lock(PIX_TextLock());
-  std::swap(mBackground, colour);
-  return colour;
-}
+}  // namespace
 
-Pixel32 PIX_CachedFont::SetEffectColour(Pixel32 colour) {
-  Lock lock(PIX_TextLock());
-  std::swap(mEffectColour, colour);
-  return colour;
-}
-
-int PIX_CachedFont::SetBackgroundMode(int mode) {
-  Lock lock(PIX_TextLock());
-  std::swap(mBackgroundMode, mode);
-  return mode;
-}
+Pixel32 PIX_CachedFont::SetForeground(Pixel32 colour) { return ExchangeLocked(mForeground, colour); }
+Pixel32 PIX_CachedFont::SetBackground(Pixel32 colour) { return ExchangeLocked(mBackground, colour); }
+Pixel32 PIX_CachedFont::SetEffectColour(Pixel32 colour) { return ExchangeLocked(mEffectColour, colour); }
+int PIX_CachedFont::SetBackgroundMode(int mode) { return ExchangeLocked(mBackgroundMode, mode); }
 
 void PIX_CachedFont::SetBlending(int blendMode, float alpha) {
   Lock lock(PIX_TextLock());
@@ -352,10 +346,10 @@ bool PIX_CachedFont::DrawGlyph(PIX_IBitmap* bitmap, const GlyphRecord& g, int x,
   const bool plainStore = alpha == 1.0f && (mBlendMode & 0xFF) == BlitCopy;
   const std::uint8_t* store = mCoverage.data() + (g.coverageOffset - 1);
   for (long long py = vis.top; py < vis.bottom; ++py) {
-    const std::uint8_t* cov = store + (py - glyph.top) * g.width - glyph.left;
+    const std::uint8_t* cov = store + (py - glyph.top) * g.width + (vis.left - glyph.left);
     std::uint8_t* d = PixelAt(*bitmap, 0, py);
     for (long long px = vis.left; px < vis.right; ++px) {
-      const int c = cov[px];
+      const int c = *cov++;
       if (c == 0) continue;
       std::uint8_t* p = d + 4 * px;
       if (twoLevels) {
