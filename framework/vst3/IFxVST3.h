@@ -37,8 +37,9 @@ class IFxVST3 : public IFxBase, public vst3::CombinedComponent {
 
   // ---- IComponent ----
   vst3::tresult TORVA_VST3_API setActive(vst3::TBool state) override;
-  // The same stream as the controller's state: a host that saves or restores
-  // only the component keeps every setting.
+  // Host thread; the processing lock is taken inside. The same stream as the
+  // controller's state: a host that saves or restores only the component
+  // keeps every setting.
   vst3::tresult TORVA_VST3_API setState(vst3::IBStream* state) override {
     return setEditorState(state);
   }
