@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 
+#include "tests/vst3/HostObjects.h"
 #include "tests/vst3/ModuleLoader.h"
 
 using namespace vst3;
@@ -23,13 +24,6 @@ ModuleLoader* LoaderOf(const std::string& path) {
   return loader->Loaded() ? loader.get() : nullptr;
 }
 
-template <class I>
-I* Query(FUnknown* object) {
-  void* p = nullptr;
-  if (!object || object->queryInterface(I::iid.bytes, &p) != kResultOk) return nullptr;
-  return static_cast<I*>(p);
-}
-
 }  // namespace
 
 Vst3Instance::Vst3Instance(const std::string& path) {
@@ -45,8 +39,8 @@ Vst3Instance::Vst3Instance(const std::string& path) {
   factory->release();
   component = static_cast<IComponent*>(object);
   if (!component) return;
-  processor = Query<IAudioProcessor>(component);
-  controller = Query<IEditController>(component);
+  processor = host::Query<IAudioProcessor>(component);
+  controller = host::Query<IEditController>(component);
   if (!Ok()) return;
   component->initialize(nullptr);
   SpeakerArrangement stereo = SpeakerArr::kStereo;

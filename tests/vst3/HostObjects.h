@@ -18,6 +18,14 @@ namespace host {
 
 using namespace vst3;
 
+// The object's interface I (one reference added), or null.
+template <class I>
+I* Query(FUnknown* object) {
+  void* p = nullptr;
+  if (!object || object->queryInterface(I::iid.bytes, &p) != kResultOk) return nullptr;
+  return static_cast<I*>(p);
+}
+
 // Reference counting without deletion, and one-interface queries.
 template <class Interface>
 class StackObject : public Interface {
