@@ -114,8 +114,7 @@ class IFxVST : public IFxBase {
   void WriteValueText(int index, double value, bool normalized, char* text);
 
   // Audio thread, lock held.
-  enum class HostForm { Accumulating, Replacing };
-  void ProcessSingle(float** inputs, float** outputs, VstInt32 frames, HostForm form);
+  void ProcessSingle(float** inputs, float** outputs, VstInt32 frames, HostOutput output);
   void ProcessDouble(double** inputs, double** outputs, VstInt32 frames);
   int ConnectedInputs();
   int ConnectedOutputs();

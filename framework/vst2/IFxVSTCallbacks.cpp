@@ -9,7 +9,7 @@ void IFxVST::VSTProcess(AEffect* effect, float** inputs, float** outputs, VstInt
   IFxVST* plugin = FromEffect(effect);
   if (!plugin) return;
   ProcessLockGuard guard(plugin->Lock());
-  plugin->ProcessSingle(inputs, outputs, frames, HostForm::Accumulating);
+  plugin->ProcessSingle(inputs, outputs, frames, HostOutput::Accumulating);
 }
 
 void IFxVST::VSTProcessReplacing(AEffect* effect, float** inputs, float** outputs,
@@ -17,7 +17,7 @@ void IFxVST::VSTProcessReplacing(AEffect* effect, float** inputs, float** output
   IFxVST* plugin = FromEffect(effect);
   if (!plugin) return;
   ProcessLockGuard guard(plugin->Lock());
-  plugin->ProcessSingle(inputs, outputs, frames, HostForm::Replacing);
+  plugin->ProcessSingle(inputs, outputs, frames, HostOutput::Replacing);
 }
 
 void IFxVST::VSTProcessDoubleReplacing(AEffect* effect, double** inputs, double** outputs,
@@ -58,15 +58,13 @@ int IFxVST::ConnectedOutputs() {
 // The host hands one buffer per connected channel. A call longer than the
 // block size is processed in block-size slices (the scratch buffers hold one
 // block); a call of 0 frames still runs the effect over 0 frames.
-void IFxVST::ProcessSingle(float** inputs, float** outputs, VstInt32 frames, HostForm form) {
+void IFxVST::ProcessSingle(float** inputs, float** outputs, VstInt32 frames, HostOutput output) {
   if (DoesMidi()) CallHost(audioMasterWantMidi, 0, 0, nullptr, 0.0f);
-  const bool accumulate = form == HostForm::Accumulating;
   if (frames == 0) {
-    ProcessBoundBuffers(accumulate ? BoundForm::SingleAccumulating : BoundForm::SingleReplacing,
-                        0);
+    ProcessBoundBuffers(SingleForm(output), 0);
     return;
   }
-  ProcessHostBuffers(inputs, ConnectedInputs(), outputs, ConnectedOutputs(), frames, accumulate);
+  ProcessHostBuffers(inputs, ConnectedInputs(), outputs, ConnectedOutputs(), frames, output);
 }
 
 void IFxVST::ProcessDouble(double** inputs, double** outputs, VstInt32 frames) {

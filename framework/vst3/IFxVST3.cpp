@@ -26,11 +26,6 @@ template <>
 double** ChannelBuffers<double>(const AudioBusBuffers& bus) {
   return bus.channelBuffers64;
 }
-
-template <class Sample>
-void SizePointers(std::vector<Sample*>& v, int n) {
-  v.assign(static_cast<size_t>(n), nullptr);
-}
 }  // namespace
 
 IFxVST3::IFxVST3(HostArgument, const char* effectName, const char* productName,
@@ -45,10 +40,7 @@ IFxVST3::IFxVST3(HostArgument, const char* effectName, const char* productName,
   // The scratch buffers match the stored set-up from the start, so that a
   // host that processes before its first setupProcessing stays inside them.
   SetBlockSize(kDefaultBlockSize);
-  SizePointers(pointers32_.inputs, NumInputChannels());
-  SizePointers(pointers32_.outputs, NumOutputChannels());
-  SizePointers(pointers64_.inputs, NumInputChannels());
-  SizePointers(pointers64_.outputs, NumOutputChannels());
+  hostPointers_.Size(NumInputChannels(), NumOutputChannels());
   for (int i = 0; i < NumInputChannels(); ++i) SetInputConnected(i, true);
   for (int i = 0; i < NumOutputChannels(); ++i) SetOutputConnected(i, true);
   InputBusNames().assign(1, "Main Input");
@@ -245,7 +237,7 @@ void IFxVST3::ApplyParameterChanges(IParameterChanges* changes) {
 // Input bus 0 feeds the input channel records in order. A channel without a
 // host pointer is left unconnected and reads its scratch buffer.
 template <class Sample>
-int IFxVST3::ConnectInputs(const ProcessData& data, HostPointers<Sample>& host) {
+int IFxVST3::ConnectInputs(const ProcessData& data, HostChannelPointers<Sample>& host) {
   const int records = NumInputChannels();
   int count = 0;
   Sample** buffers = nullptr;
@@ -266,7 +258,7 @@ int IFxVST3::ConnectInputs(const ProcessData& data, HostPointers<Sample>& host) 
 // connected while the bus is active; records no bus covers are unconnected
 // and write into their scratch buffers.
 template <class Sample>
-int IFxVST3::ConnectOutputs(const ProcessData& data, HostPointers<Sample>& host) {
+int IFxVST3::ConnectOutputs(const ProcessData& data, HostChannelPointers<Sample>& host) {
   const int records = NumOutputChannels();
   int record = 0;
   int count = 0;
@@ -291,15 +283,16 @@ int IFxVST3::ConnectOutputs(const ProcessData& data, HostPointers<Sample>& host)
 // so that no scratch buffer is ever overrun.
 template <class Sample>
 void IFxVST3::ProcessAudio(ProcessData& data) {
-  HostPointers<Sample>& host = PointersFor(static_cast<Sample*>(nullptr));
+  HostChannelPointers<Sample>& host = hostPointers_.For(static_cast<Sample*>(nullptr));
   const int numInputs = ConnectInputs(data, host);
   const int numOutputs = ConnectOutputs(data, host);
+  const BlockWork work = IsBypassed() ? BlockWork::PassThrough : BlockWork::RunEffect;
   if constexpr (sizeof(Sample) == sizeof(float)) {
     ProcessHostBuffers(host.inputs.data(), numInputs, host.outputs.data(), numOutputs,
-                       data.numSamples, false, IsBypassed());
+                       data.numSamples, HostOutput::Replacing, work);
   } else {
     ProcessHostBuffers(host.inputs.data(), numInputs, host.outputs.data(), numOutputs,
-                       data.numSamples, IsBypassed());
+                       data.numSamples, work);
   }
 }
 
