@@ -39,27 +39,24 @@ int ToIndex(VstIntPtr value) {
 
 VstIntPtr IFxVST::VSTDispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index,
                                 VstIntPtr value, void* ptr, float opt) {
-  IFxVST* plugin = FromEffect(effect);
-  if (!plugin) return 0;
   if (opcode == effClose) {
+    IFxVST* plugin = FromEffect(effect);
+    if (!plugin) return 0;
     // The lock is part of the instance: wait for whoever holds it, then let
     // it go before the instance goes.
     { ProcessLockGuard guard(plugin->Lock()); }
     delete plugin;
     return 0;
   }
-  ProcessLockGuard guard(plugin->Lock());
-  // Nothing may be thrown across the host interface; a request that runs out
-  // of memory fails with 0.
-  try {
-    return plugin->Dispatch(opcode, index, value, ptr, opt);
-  } catch (...) {
-    return 0;
-  }
+  // A request that runs out of memory fails with 0.
+  return Enter(effect, VstIntPtr{0}, [&](IFxVST& plugin) {
+    return plugin.Dispatch(opcode, index, value, ptr, opt);
+  });
 }
 
 VstIntPtr IFxVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                            float opt) {
+  TORVA_ASSERT_LOCK_HELD(Lock());
   char* text = static_cast<char*>(ptr);
   switch (opcode) {
     case effOpen:

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <new>
+#include <utility>
 
 #include "framework/graphics/IGraphics.h"
+#include "framework/plugbase/HostCallGuard.h"
 #include "framework/plugbase/HostIdentity.h"
 #include "framework/plugbase/Trace.h"
 #include "framework/vst3/IFxParameter.h"
@@ -15,6 +16,13 @@ using namespace vst3;
 
 namespace {
 constexpr int kDefaultBlockSize = 1024;
+
+// The binding's form of the one host-call error policy: a body that runs out
+// of memory answers kOutOfMemory, any other exception kInternalError.
+template <class Body>
+tresult GuardVst3Call(Body&& body) noexcept {
+  return GuardHostCall(kOutOfMemory, kInternalError, std::forward<Body>(body));
+}
 
 template <class Sample>
 Sample** ChannelBuffers(const AudioBusBuffers& bus);
@@ -62,7 +70,7 @@ SpeakerArrangement IFxVST3::ArrangementFor(int channels) {
 // ---------------------------------------------------------------- set-up
 
 tresult IFxVST3::initialize(FUnknown* context) {
-  try {
+  return GuardVst3Call([&] {
     const tresult result = CombinedComponent::initialize(context);
     ProcessLockGuard guard(Lock());
     IdentifyHostFrom(context);
@@ -70,9 +78,7 @@ tresult IFxVST3::initialize(FUnknown* context) {
     HostIdentified();
     LoadPreset(0);
     return result;
-  } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
-  }
+  });
 }
 
 // The host's name, narrowed to its low bytes, picks the host code.
@@ -133,7 +139,7 @@ tresult IFxVST3::setActive(TBool state) {
 
 tresult IFxVST3::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
                                     SpeakerArrangement* outputs, int32 numOuts) {
-  try {
+  return GuardVst3Call([&] {
     ProcessLockGuard guard(Lock());
     for (int i = 0; i < NumInputChannels(); ++i) SetInputConnected(i, false);
     for (int i = 0; i < NumOutputChannels(); ++i) SetOutputConnected(i, false);
@@ -152,9 +158,7 @@ tresult IFxVST3::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
       AddAudioBus(kOutput, "Output", ArrangementFor(out), kMain, kDefaultActive);
     }
     return numIns != 1 ? kResultFalse : kResultOk;
-  } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
-  }
+  });
 }
 
 tresult IFxVST3::canProcessSampleSize(int32 symbolicSampleSize) {
@@ -169,13 +173,13 @@ uint32 IFxVST3::getTailSamples() { return static_cast<uint32>(GetTailSize()); }
 tresult IFxVST3::setupProcessing(ProcessSetup& setup) {
   if (canProcessSampleSize(setup.symbolicSampleSize) != kResultOk) return kResultFalse;
   ProcessLockGuard guard(Lock());
-  try {
+  // Out of memory: the buffers that did grow are larger than the block size
+  // still in force, so processing stays inside them.
+  const tresult sized = GuardVst3Call([&] {
     SetBlockSize(setup.maxSamplesPerBlock);
-  } catch (const std::bad_alloc&) {
-    // The buffers that did grow are larger than the block size still in
-    // force, so processing stays inside them.
-    return kOutOfMemory;
-  }
+    return kResultOk;
+  });
+  if (sized != kResultOk) return sized;
   SetSampleRate(setup.sampleRate);
   SetBypassed(false);
   ResetProcessing();
@@ -185,8 +189,10 @@ tresult IFxVST3::setupProcessing(ProcessSetup& setup) {
 
 // ---------------------------------------------------------------- process
 
+// Only the first load of a preset allocates here (it captures the live
+// state); a block that runs out of memory is dropped and answered as failed.
 tresult IFxVST3::process(ProcessData& data) {
-  try {
+  return GuardVst3Call([&] {
     ProcessLockGuard guard(Lock());
     if (data.processContext) context_ = *data.processContext;
     ApplyParameterChanges(data.inputParameterChanges);
@@ -198,16 +204,14 @@ tresult IFxVST3::process(ProcessData& data) {
     } else if (setup_.symbolicSampleSize == kSample64) {
       ProcessAudio<double>(data);
     }
-  } catch (const std::bad_alloc&) {
-    // Only the first load of a preset allocates here (it captures the live
-    // state); the block is dropped rather than letting the failure escape.
-  }
-  return kResultOk;
+    return kResultOk;
+  });
 }
 
 // Only the last point of each queue counts; all of a block's changes apply
 // before its audio.
 void IFxVST3::ApplyParameterChanges(IParameterChanges* changes) {
+  TORVA_ASSERT_LOCK_HELD(Lock());
   if (!changes) return;
   const int32 count = changes->getParameterCount();
   for (int32 q = 0; q < count; ++q) {
@@ -283,6 +287,7 @@ int IFxVST3::ConnectOutputs(const ProcessData& data, HostChannelPointers<Sample>
 // so that no scratch buffer is ever overrun.
 template <class Sample>
 void IFxVST3::ProcessAudio(ProcessData& data) {
+  TORVA_ASSERT_LOCK_HELD(Lock());
   HostChannelPointers<Sample>& host = hostPointers_.For(static_cast<Sample*>(nullptr));
   const int numInputs = ConnectInputs(data, host);
   const int numOutputs = ConnectOutputs(data, host);
@@ -300,7 +305,7 @@ void IFxVST3::ProcessAudio(ProcessData& data) {
 
 tresult IFxVST3::getEditorState(IBStream* stream) {
   if (!stream) return kResultFalse;
-  try {
+  return GuardVst3Call([&] {
     ProcessLockGuard guard(Lock());
     StateChunk chunk;
     if (!SerializeState(chunk)) return kResultFalse;
@@ -309,9 +314,7 @@ tresult IFxVST3::getEditorState(IBStream* stream) {
     int32 flag = IsBypassed() ? 1 : 0;
     stream->write(&flag, 4, &written);
     return kResultOk;
-  } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
-  }
+  });
 }
 
 // The chunk starts out as the live state and the stream's bytes overwrite it
@@ -320,7 +323,7 @@ tresult IFxVST3::getEditorState(IBStream* stream) {
 // stay as read.
 tresult IFxVST3::setEditorState(IBStream* stream) {
   if (!stream) return kResultFalse;
-  try {
+  return GuardVst3Call([&] {
     ProcessLockGuard guard(Lock());
     StateChunk chunk;
     SerializeState(chunk);
@@ -334,28 +337,25 @@ tresult IFxVST3::setEditorState(IBStream* stream) {
     SetBypassed(flag != 0);
     RefreshEditorControls();
     return kResultOk;
-  } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
-  }
+  });
 }
 
 // ---------------------------------------------------------------- parameters
 
 tresult IFxVST3::getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string) {
   if (!string || !IsParamRecordId(id)) return kResultFalse;
-  try {
+  return GuardVst3Call([&] {
     const IParamRecord* record = GetParam(static_cast<int>(id));
     WidenText(string, 128, record->FormatValueText(valueNormalized, true, true).c_str());
     return kResultOk;
-  } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
-  }
+  });
 }
 
 tresult IFxVST3::getParamValueByString(ParamID id, TChar* string, ParamValue& valueNormalized) {
   HostParameter* parameter = FindParameter(id);
   if (!parameter || !string) return kResultFalse;
-  return parameter->FromString(string, valueNormalized) ? kResultOk : kResultFalse;
+  return GuardVst3Call(
+      [&] { return parameter->FromString(string, valueNormalized) ? kResultOk : kResultFalse; });
 }
 
 ParamValue IFxVST3::normalizedParamToPlain(ParamID id, ParamValue valueNormalized) {
