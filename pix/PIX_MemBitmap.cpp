@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "framework/plugbase/Trace.h"
+#include "pix/PixTrace.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "framework/plugbase/Trace.h"
+#include "pix/PixTrace.h"
 
 PIX_SysBitmap::PIX_SysBitmap(int width, int height) {
   MakeDeviceContext();
