@@ -13,15 +13,16 @@ endfunction()
 
 # The include boundary of a library: includes are written from the repository
 # root ("pix/PIX_IBitmap.h"), but a library's include root holds only its own
-# folder (and the FOLDERS named), as links into the tree. It sees the folders
-# of the libraries it links, through their public roots, and nothing else, so
-# a header from a library it does not link fails to compile.
-#   torva_include_boundary(<target> [FOLDERS <folder below the root>...])
+# folder (and the PATHS named, folders or single headers), as links into the
+# tree. It sees the folders of the libraries it links, through their public
+# roots, and nothing else, so a header from a library it does not link fails
+# to compile.
+#   torva_include_boundary(<target> [PATHS <folder or file below the root>...])
 function(torva_include_boundary target)
-  cmake_parse_arguments(B "" "" "FOLDERS" ${ARGN})
+  cmake_parse_arguments(B "" "" "PATHS" ${ARGN})
   file(RELATIVE_PATH own ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   set(root ${CMAKE_BINARY_DIR}/include-roots/${target})
-  foreach(folder ${own} ${B_FOLDERS})
+  foreach(folder ${own} ${B_PATHS})
     get_filename_component(parent ${root}/${folder} DIRECTORY)
     file(MAKE_DIRECTORY ${parent})
     if(NOT EXISTS ${root}/${folder})

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "pix/PixTrace.h"
+#include "framework/plugbase/Trace.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <new>
 
-#include "pix/PixTrace.h"
+#include "framework/plugbase/Trace.h"
 #include "pix/PIX_ImageReader.h"
 #include "pix/PixFileOpen.h"
 

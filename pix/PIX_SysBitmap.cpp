@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "pix/PixTrace.h"
+#include "framework/plugbase/Trace.h"
 
 PIX_SysBitmap::PIX_SysBitmap(int width, int height) {
   MakeDeviceContext();
