@@ -11,13 +11,35 @@ function(torva_defaults target)
   endif()
 endfunction()
 
-# A static library of ours, position-independent so that modules can link it.
+# The include boundary of a library: includes are written from the repository
+# root ("pix/PIX_IBitmap.h"), but a library's include root holds only its own
+# folder (and the PATHS named, folders or single headers), as links into the
+# tree. It sees the folders of the libraries it links, through their public
+# roots, and nothing else, so a header from a library it does not link fails
+# to compile.
+#   torva_include_boundary(<target> [PATHS <folder or file below the root>...])
+function(torva_include_boundary target)
+  cmake_parse_arguments(B "" "" "PATHS" ${ARGN})
+  file(RELATIVE_PATH own ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(root ${CMAKE_BINARY_DIR}/include-roots/${target})
+  foreach(folder ${own} ${B_PATHS})
+    get_filename_component(parent ${root}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    if(NOT EXISTS ${root}/${folder})
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+    endif()
+  endforeach()
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
+# A static library of ours, position-independent so that modules can link it,
+# behind the include boundary of its folder.
 function(torva_add_library name)
   add_library(${name} STATIC ${ARGN})
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON
                                            CXX_VISIBILITY_PRESET hidden
                                            VISIBILITY_INLINES_HIDDEN ON)
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  torva_include_boundary(${name})
   torva_defaults(${name})
 endfunction()
 
@@ -37,7 +59,7 @@ function(torva_add_entry_library name)
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON
                                            CXX_VISIBILITY_PRESET hidden
                                            VISIBILITY_INLINES_HIDDEN ON)
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  torva_include_boundary(${name})
   torva_defaults(${name})
   target_link_libraries(${name} PUBLIC ${E_LIBS})
   if(NOT WIN32 AND E_EXPORTS)
@@ -56,6 +78,7 @@ endfunction()
 function(torva_add_module target)
   cmake_parse_arguments(M "" "OUTPUT_NAME;SUFFIX;DIST_SUBDIR" "SOURCES;LIBS" ${ARGN})
   add_library(${target} SHARED ${M_SOURCES})
+  torva_include_boundary(${target})
   torva_defaults(${target})
   target_link_libraries(${target} PRIVATE ${M_LIBS})
   set(outdir ${TORVA_DIST_PLATFORM_DIR})
@@ -88,6 +111,9 @@ function(torva_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   torva_defaults(${name})
+  # Tests reach their helpers anywhere below tests/ and the code under test
+  # directly, so they see the whole tree.
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin)
   target_compile_definitions(${name} PRIVATE TORVA_DIST_PLATFORM_DIR="${TORVA_DIST_PLATFORM_DIR}"
@@ -103,6 +129,7 @@ function(torva_add_benchmark name)
   find_package(benchmark REQUIRED)
   add_executable(${name} ${B_SOURCES})
   torva_defaults(${name})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench-bin)
 endfunction()

@@ -1,5 +1,8 @@
 // The module's entry points: the host loads the module and calls
 // VSTPluginMain (or, in old hosts, main) once per instance it wants.
+#include <memory>
+
+#include "framework/plugbase/HostCallGuard.h"
 #include "framework/plugbase/ModuleCreationLock.h"
 #include "framework/plugbase/ModuleExport.h"
 #include "framework/vst2/IFxVST.h"
@@ -9,16 +12,12 @@
 // during creation.
 TORVA_MODULE_EXPORT AEffect* VSTPluginMain(audioMasterCallback host) {
   ProcessLockGuard guard(ModuleCreationLock());
-  IFxVST* plugin = nullptr;
-  try {
-    plugin = CreatePluginInstance(host);
+  return GuardHostCall(static_cast<AEffect*>(nullptr), [host]() -> AEffect* {
+    std::unique_ptr<IFxVST> plugin(CreatePluginInstance(host));
     if (!plugin) return nullptr;
     plugin->FinishCreation();
-  } catch (...) {
-    delete plugin;
-    return nullptr;
-  }
-  return plugin->Effect();
+    return plugin.release()->Effect();
+  });
 }
 
 // The entry's older name. C++ reserves `main`, so the symbol is given to a

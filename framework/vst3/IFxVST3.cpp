@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <new>
+#include <utility>
 
 #include "framework/graphics/IGraphics.h"
+#include "framework/plugbase/HostCallGuard.h"
 #include "framework/plugbase/HostIdentity.h"
 #include "framework/plugbase/HostLimits.h"
 #include "framework/plugbase/Trace.h"
@@ -17,6 +18,13 @@ using namespace vst3;
 namespace {
 constexpr int kDefaultBlockSize = 1024;
 
+// The binding's form of the one host-call error policy: a body that runs out
+// of memory answers kOutOfMemory, any other exception kInternalError.
+template <class Body>
+tresult GuardVst3Call(Body&& body) noexcept {
+  return GuardHostCall(kOutOfMemory, kInternalError, std::forward<Body>(body));
+}
+
 template <class Sample>
 Sample** ChannelBuffers(const AudioBusBuffers& bus);
 template <>
@@ -26,11 +34,6 @@ float** ChannelBuffers<float>(const AudioBusBuffers& bus) {
 template <>
 double** ChannelBuffers<double>(const AudioBusBuffers& bus) {
   return bus.channelBuffers64;
-}
-
-template <class Sample>
-void SizePointers(std::vector<Sample*>& v, int n) {
-  v.assign(static_cast<size_t>(n), nullptr);
 }
 }  // namespace
 
@@ -46,10 +49,7 @@ IFxVST3::IFxVST3(HostArgument, const char* effectName, const char* productName,
   // The scratch buffers match the stored set-up from the start, so that a
   // host that processes before its first setupProcessing stays inside them.
   SetBlockSize(kDefaultBlockSize);
-  SizePointers(pointers32_.inputs, NumInputChannels());
-  SizePointers(pointers32_.outputs, NumOutputChannels());
-  SizePointers(pointers64_.inputs, NumInputChannels());
-  SizePointers(pointers64_.outputs, NumOutputChannels());
+  hostPointers_.Size(NumInputChannels(), NumOutputChannels());
   for (int i = 0; i < NumInputChannels(); ++i) SetInputConnected(i, true);
   for (int i = 0; i < NumOutputChannels(); ++i) SetOutputConnected(i, true);
   InputBusNames().assign(1, "Main Input");
@@ -71,7 +71,7 @@ SpeakerArrangement IFxVST3::ArrangementFor(int channels) {
 // ---------------------------------------------------------------- set-up
 
 tresult IFxVST3::initialize(FUnknown* context) {
-  try {
+  return GuardVst3Call([&] {
     const tresult result = CombinedComponent::initialize(context);
     ProcessLockGuard guard(Lock());
     IdentifyHostFrom(context);
@@ -79,9 +79,7 @@ tresult IFxVST3::initialize(FUnknown* context) {
     HostIdentified();
     LoadPreset(0);
     return result;
-  } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
-  }
+  });
 }
 
 // The host's name, narrowed to its low bytes, picks the host code.
@@ -151,7 +149,7 @@ tresult IFxVST3::setActive(TBool state) {
 
 tresult IFxVST3::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
                                     SpeakerArrangement* outputs, int32 numOuts) {
-  try {
+  return GuardVst3Call([&] {
     ProcessLockGuard guard(Lock());
     for (int i = 0; i < NumInputChannels(); ++i) SetInputConnected(i, false);
     for (int i = 0; i < NumOutputChannels(); ++i) SetOutputConnected(i, false);
@@ -170,9 +168,7 @@ tresult IFxVST3::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
       AddAudioBus(kOutput, "Output", ArrangementFor(out), kMain, kDefaultActive);
     }
     return numIns != 1 ? kResultFalse : kResultOk;
-  } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
-  }
+  });
 }
 
 tresult IFxVST3::canProcessSampleSize(int32 symbolicSampleSize) {
@@ -193,14 +189,14 @@ tresult IFxVST3::setupProcessing(ProcessSetup& setup) {
     return kInvalidArgument;
   }
   ProcessLockGuard guard(Lock());
-  try {
-    // Longer calls are processed in slices of the scratch length.
+  // Out of memory: the buffers that did grow are larger than the block size
+  // still in force, so processing stays inside them. Longer calls are
+  // processed in slices of the scratch length.
+  const tresult sized = GuardVst3Call([&] {
     SetBlockSize(std::min(setup.maxSamplesPerBlock, kMaxScratchFrames));
-  } catch (const std::bad_alloc&) {
-    // The buffers that did grow are larger than the block size still in
-    // force, so processing stays inside them.
-    return kOutOfMemory;
-  }
+    return kResultOk;
+  });
+  if (sized != kResultOk) return sized;
   SetSampleRate(setup.sampleRate);
   SetHostBypass(false);
   ResetProcessing();
@@ -212,8 +208,10 @@ tresult IFxVST3::setupProcessing(ProcessSetup& setup) {
 
 // A block with frames to fill answers kResultOk only when its outputs were
 // written; a host that gets kResultFalse knows its buffers hold no audio.
+// Only the first load of a preset allocates here (it captures the live
+// state); a block that runs out of memory is dropped and answered as failed.
 tresult IFxVST3::process(ProcessData& data) {
-  try {
+  return GuardVst3Call([&] {
     ProcessLockGuard guard(Lock());
     if (data.processContext) context_ = *data.processContext;
     ApplyParameterChanges(data.inputParameterChanges);
@@ -230,16 +228,13 @@ tresult IFxVST3::process(ProcessData& data) {
       written = ProcessAudio<double>(data);
     }
     return written ? kResultOk : unwritten;
-  } catch (const std::bad_alloc&) {
-    // Only the first load of a preset allocates here (it captures the live
-    // state); the block is dropped rather than letting the failure escape.
-    return kOutOfMemory;
-  }
+  });
 }
 
 // Only the last point of each queue counts; all of a block's changes apply
 // before its audio.
 void IFxVST3::ApplyParameterChanges(IParameterChanges* changes) {
+  TORVA_ASSERT_LOCK_HELD(Lock());
   if (!changes) return;
   const int32 count = changes->getParameterCount();
   for (int32 q = 0; q < count; ++q) {
@@ -269,7 +264,7 @@ void IFxVST3::ApplyParameterChanges(IParameterChanges* changes) {
 // Input bus 0 feeds the input channel records in order. A channel without a
 // host pointer is left unconnected and reads its scratch buffer.
 template <class Sample>
-int IFxVST3::ConnectInputs(const ProcessData& data, HostPointers<Sample>& host) {
+int IFxVST3::ConnectInputs(const ProcessData& data, HostChannelPointers<Sample>& host) {
   const int records = NumInputChannels();
   int count = 0;
   Sample** buffers = nullptr;
@@ -290,7 +285,7 @@ int IFxVST3::ConnectInputs(const ProcessData& data, HostPointers<Sample>& host) 
 // connected while the bus is active; records no bus covers are unconnected
 // and write into their scratch buffers.
 template <class Sample>
-int IFxVST3::ConnectOutputs(const ProcessData& data, HostPointers<Sample>& host) {
+int IFxVST3::ConnectOutputs(const ProcessData& data, HostChannelPointers<Sample>& host) {
   const int records = NumOutputChannels();
   int record = 0;
   int count = 0;
@@ -315,15 +310,17 @@ int IFxVST3::ConnectOutputs(const ProcessData& data, HostPointers<Sample>& host)
 // so that no scratch buffer is ever overrun.
 template <class Sample>
 bool IFxVST3::ProcessAudio(ProcessData& data) {
-  HostPointers<Sample>& host = PointersFor(static_cast<Sample*>(nullptr));
+  TORVA_ASSERT_LOCK_HELD(Lock());
+  HostChannelPointers<Sample>& host = hostPointers_.For(static_cast<Sample*>(nullptr));
   const int numInputs = ConnectInputs(data, host);
   const int numOutputs = ConnectOutputs(data, host);
+  const BlockWork work = IsBypassed() ? BlockWork::PassThrough : BlockWork::RunEffect;
   if constexpr (sizeof(Sample) == sizeof(float)) {
     return ProcessHostBuffers(host.inputs.data(), numInputs, host.outputs.data(), numOutputs,
-                              data.numSamples, false, IsBypassed());
+                              data.numSamples, HostOutput::Replacing, work);
   } else {
     return ProcessHostBuffers(host.inputs.data(), numInputs, host.outputs.data(), numOutputs,
-                              data.numSamples, IsBypassed());
+                              data.numSamples, work);
   }
 }
 
@@ -331,7 +328,7 @@ bool IFxVST3::ProcessAudio(ProcessData& data) {
 
 tresult IFxVST3::getEditorState(IBStream* stream) {
   if (!stream) return kResultFalse;
-  try {
+  return GuardVst3Call([&] {
     ProcessLockGuard guard(Lock());
     StateChunk chunk;
     if (!SerializeState(chunk)) return kResultFalse;
@@ -340,9 +337,7 @@ tresult IFxVST3::getEditorState(IBStream* stream) {
     int32 flag = IsBypassed() ? 1 : 0;
     stream->write(&flag, 4, &written);
     return kResultOk;
-  } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
-  }
+  });
 }
 
 // The chunk starts out as the live state and the stream's bytes overwrite it
@@ -351,7 +346,7 @@ tresult IFxVST3::getEditorState(IBStream* stream) {
 // stay as read.
 tresult IFxVST3::setEditorState(IBStream* stream) {
   if (!stream) return kResultFalse;
-  try {
+  return GuardVst3Call([&] {
     ProcessLockGuard guard(Lock());
     StateChunk chunk;
     SerializeState(chunk);
@@ -365,28 +360,25 @@ tresult IFxVST3::setEditorState(IBStream* stream) {
     SetHostBypass(flag != 0);
     RefreshEditorControls();
     return kResultOk;
-  } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
-  }
+  });
 }
 
 // ---------------------------------------------------------------- parameters
 
 tresult IFxVST3::getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string) {
   if (!string || !IsParamRecordId(id)) return kResultFalse;
-  try {
+  return GuardVst3Call([&] {
     const IParamRecord* record = GetParam(static_cast<int>(id));
     WidenText(string, 128, record->FormatValueText(valueNormalized, true, true).c_str());
     return kResultOk;
-  } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
-  }
+  });
 }
 
 tresult IFxVST3::getParamValueByString(ParamID id, TChar* string, ParamValue& valueNormalized) {
   HostParameter* parameter = FindParameter(id);
   if (!parameter || !string) return kResultFalse;
-  return parameter->FromString(string, valueNormalized) ? kResultOk : kResultFalse;
+  return GuardVst3Call(
+      [&] { return parameter->FromString(string, valueNormalized) ? kResultOk : kResultFalse; });
 }
 
 ParamValue IFxVST3::normalizedParamToPlain(ParamID id, ParamValue valueNormalized) {

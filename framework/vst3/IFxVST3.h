@@ -155,18 +155,10 @@ class IFxVST3 : public IFxBase, public vst3::CombinedComponent {
   template <class Sample>
   bool ProcessAudio(vst3::ProcessData& data);
 
-  // Host channel pointers of the current call in connected-channel order.
-  // Sized at construction: the audio path allocates nothing.
   template <class Sample>
-  struct HostPointers {
-    std::vector<Sample*> inputs, outputs;
-  };
-  HostPointers<float>& PointersFor(float*) { return pointers32_; }
-  HostPointers<double>& PointersFor(double*) { return pointers64_; }
+  int ConnectInputs(const vst3::ProcessData& data, HostChannelPointers<Sample>& host);
   template <class Sample>
-  int ConnectInputs(const vst3::ProcessData& data, HostPointers<Sample>& host);
-  template <class Sample>
-  int ConnectOutputs(const vst3::ProcessData& data, HostPointers<Sample>& host);
+  int ConnectOutputs(const vst3::ProcessData& data, HostChannelPointers<Sample>& host);
 
   vst3::ProcessSetup setup_;
   vst3::ProcessContext context_;
@@ -175,8 +167,8 @@ class IFxVST3 : public IFxBase, public vst3::CombinedComponent {
   // through setParamNormalized, or the processing's own flag when that last
   // changed.
   bool controllerBypass_ = false;
-  HostPointers<float> pointers32_;
-  HostPointers<double> pointers64_;
+  // The current call's host channel pointers, sized at construction.
+  HostChannelPointerSet hostPointers_;
 };
 
 // Defined by the effect: creates the one plug-in class of this module.

@@ -1,8 +1,9 @@
 // The module's class factory and its one class: creation of the effect under
 // the module-wide creation lock, and the factory export every platform has.
 #include <cstring>
-#include <new>
+#include <memory>
 
+#include "framework/plugbase/HostCallGuard.h"
 #include "framework/plugbase/ModuleCreationLock.h"
 #include "framework/plugbase/ModuleExport.h"
 #include "framework/plugbase/PackedVersion.h"
@@ -23,19 +24,19 @@ void ForgetFactory(ClassFactory* factory) {
   if (gFactory == factory) gFactory = nullptr;
 }
 
+// A factory that failed half-way is given back through its reference count.
+struct ReleaseFactory {
+  void operator()(ClassFactory* factory) const { factory->release(); }
+};
+
 // Any host thread; at most one effect is constructed at a time.
 FUnknown* CreateEffect(void*) {
-  IFxVST3* effect = nullptr;
-  {
-    ProcessLockGuard guard(ModuleCreationLock());
-    try {
-      effect = CreatePluginInstance(nullptr);
-    } catch (...) {
-      return nullptr;
-    }
-  }
-  if (!effect) return nullptr;
-  return static_cast<IAudioProcessor*>(effect);
+  ProcessLockGuard guard(ModuleCreationLock());
+  return GuardHostCall(static_cast<FUnknown*>(nullptr), []() -> FUnknown* {
+    IFxVST3* effect = CreatePluginInstance(nullptr);
+    if (!effect) return nullptr;
+    return static_cast<IAudioProcessor*>(effect);
+  });
 }
 }  // namespace
 
@@ -79,14 +80,13 @@ TORVA_MODULE_EXPORT IPluginFactory* TORVA_VST3_API GetPluginFactory() {
     gFactory->addRef();
     return gFactory;
   }
-  ClassFactory* factory = nullptr;
-  try {
-    factory = new ClassFactory(Vst3FactoryInfo(), &ForgetFactory);
-    factory->RegisterClass(Vst3EffectClassInfo(), &CreateEffect, nullptr);
-  } catch (...) {
-    if (factory) factory->release();  // a factory without its class is no use
-    return nullptr;
-  }
+  // A factory without its class is no use: it goes if registering fails.
+  ClassFactory* factory = GuardHostCall(static_cast<ClassFactory*>(nullptr), [] {
+    std::unique_ptr<ClassFactory, ReleaseFactory> made(
+        new ClassFactory(Vst3FactoryInfo(), &ForgetFactory));
+    made->RegisterClass(Vst3EffectClassInfo(), &CreateEffect, nullptr);
+    return made.release();
+  });
   gFactory = factory;
   return factory;
 }

@@ -3,7 +3,11 @@
 // push, units from parameter groups, presets beyond the first).
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -260,6 +264,32 @@ TEST(Vst3Binding, PresetParameterSelectsAndNamesPresets) {
   ProgramListInfo list;
   ASSERT_EQ(fx->getProgramListInfo(0, list), kResultOk);
   EXPECT_EQ(list.programCount, 2);
+}
+
+// State loads that throw: the host gets the binding's failure answers, and
+// the instance's lock is free again afterwards.
+TEST(Vst3Binding, ExceptionsBecomeFailureAnswers) {
+  struct ThrowingState : ProbeEffect {
+    int UnserializeState(const StateChunk& chunk, int pos) override {
+      if (!armed) return ProbeEffect::UnserializeState(chunk, pos);
+      if (outOfMemory) throw std::bad_alloc();
+      throw std::runtime_error("state");
+    }
+    bool armed = false;
+    bool outOfMemory = false;
+  };
+  std::unique_ptr<ThrowingState, ProbeDeleter> fx(new ThrowingState);
+  ASSERT_EQ(fx->initialize(nullptr), kResultOk);
+  host::MemoryStream stream;
+  ASSERT_EQ(fx->getEditorState(&stream), kResultOk);
+  fx->armed = true;
+  stream.position_ = 0;
+  EXPECT_EQ(fx->setEditorState(&stream), kInternalError);
+  fx->outOfMemory = true;
+  stream.position_ = 0;
+  EXPECT_EQ(fx->setEditorState(&stream), kOutOfMemory);
+  std::thread other([&] { EXPECT_EQ(fx->getParamNormalized(0), 0.0); });
+  other.join();
 }
 
 }  // namespace
