@@ -11,28 +11,55 @@ function(torva_defaults target)
   endif()
 endfunction()
 
-# A static library of ours, position-independent so that modules can link it.
+# The include boundary of a library: includes are written from the repository
+# root ("pix/PIX_IBitmap.h"), but a library's include root holds only its own
+# folder (and the PATHS named, folders or single headers), as links into the
+# tree. It sees the folders of the libraries it links, through their public
+# roots, and nothing else, so a header from a library it does not link fails
+# to compile.
+#   torva_include_boundary(<target> [PATHS <folder or file below the root>...])
+function(torva_include_boundary target)
+  cmake_parse_arguments(B "" "" "PATHS" ${ARGN})
+  file(RELATIVE_PATH own ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(root ${CMAKE_BINARY_DIR}/include-roots/${target})
+  foreach(folder ${own} ${B_PATHS})
+    get_filename_component(parent ${root}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    if(NOT EXISTS ${root}/${folder})
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+    endif()
+  endforeach()
+  target_include_directories(${target} PUBLIC ${root})
+endfunction()
+
+# A static library of ours, position-independent so that modules can link it,
+# behind the include boundary of its folder.
 function(torva_add_library name)
   add_library(${name} STATIC ${ARGN})
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON
                                            CXX_VISIBILITY_PRESET hidden
                                            VISIBILITY_INLINES_HIDDEN ON)
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  torva_include_boundary(${name})
   torva_defaults(${name})
 endfunction()
 
 # A module's entry points, as an object library: every module that links it
 # carries them whole, so exported entries are never dropped as unreferenced.
+# On Windows it also carries the one DllMain every module shares, which
+# stores the module handle (framework/plugbase/ModuleHandle.h).
 # On Linux the version script EXPORTS lets only the entries out of a shared
 # library linking it (executables, such as tests, keep their usual symbols).
 #   torva_add_entry_library(<name> EXPORTS <map> SOURCES ... LIBS ...)
 function(torva_add_entry_library name)
   cmake_parse_arguments(E "" "EXPORTS" "SOURCES;LIBS" ${ARGN})
+  if(WIN32)
+    list(APPEND E_SOURCES ${PROJECT_SOURCE_DIR}/framework/plugbase/win/ModuleDllMainWin.cpp)
+  endif()
   add_library(${name} OBJECT ${E_SOURCES})
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON
                                            CXX_VISIBILITY_PRESET hidden
                                            VISIBILITY_INLINES_HIDDEN ON)
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  torva_include_boundary(${name})
   torva_defaults(${name})
   target_link_libraries(${name} PUBLIC ${E_LIBS})
   if(NOT WIN32 AND E_EXPORTS)
@@ -51,6 +78,7 @@ endfunction()
 function(torva_add_module target)
   cmake_parse_arguments(M "" "OUTPUT_NAME;SUFFIX;DIST_SUBDIR" "SOURCES;LIBS" ${ARGN})
   add_library(${target} SHARED ${M_SOURCES})
+  torva_include_boundary(${target})
   torva_defaults(${target})
   target_link_libraries(${target} PRIVATE ${M_LIBS})
   set(outdir ${TORVA_DIST_PLATFORM_DIR})
@@ -68,6 +96,9 @@ function(torva_add_module target)
   if(WIN32)
     # No import library next to the deliverable.
     set_target_properties(${target} PROPERTIES ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/implib)
+  elseif(TORVA_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # Clang leaves the sanitizer and fuzzer runtimes to the executable that
+    # loads the module (scripts/module-fuzz): their symbols stay undefined.
   else()
     target_link_options(${target} PRIVATE -Wl,-z,defs)
   endif()
@@ -80,6 +111,9 @@ function(torva_add_gtest name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   torva_defaults(${name})
+  # Tests reach their helpers anywhere below tests/ and the code under test
+  # directly, so they see the whole tree.
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin)
   target_compile_definitions(${name} PRIVATE TORVA_DIST_PLATFORM_DIR="${TORVA_DIST_PLATFORM_DIR}"
@@ -95,6 +129,7 @@ function(torva_add_benchmark name)
   find_package(benchmark REQUIRED)
   add_executable(${name} ${B_SOURCES})
   torva_defaults(${name})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench-bin)
 endfunction()

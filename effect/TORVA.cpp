@@ -3,18 +3,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "effect/TorvaIdentity.h"
 #include "effect/dsp/Waveshaper.h"
-#include "framework/plugbase/PackedVersion.h"
 #include "framework/plugbase/Trace.h"
 
 namespace {
-constexpr uint32_t FourCharCode(const char (&c)[5]) {
-  return (static_cast<uint32_t>(static_cast<unsigned char>(c[0])) << 24) |
-         (static_cast<uint32_t>(static_cast<unsigned char>(c[1])) << 16) |
-         (static_cast<uint32_t>(static_cast<unsigned char>(c[2])) << 8) |
-         static_cast<uint32_t>(static_cast<unsigned char>(c[3]));
-}
-
 struct ContinuousParam {
   int index;
   const char* name;
@@ -41,10 +34,12 @@ inline double CabinetSections(CharacterFilter& character, SizeFilter& size, MicF
 
 TorvaBinding* CreatePluginInstance(TorvaBinding::HostArgument host) { return new TORVA(host); }
 
+const PluginIdentity& ModulePluginIdentity() { return kTorvaIdentity; }
+
 TORVA::TORVA(TorvaBinding::HostArgument host)
-    : TorvaBinding(host, "TORVA", "", "FennickAudioLab", PackVersion(1, 0, 0),
-                   FourCharCode("TRV1"), FourCharCode("Fenn"), "1-1 2-2", kNumParams, 1,
-                   false, false, false) {
+    : TorvaBinding(host, kTorvaIdentity.effectName, kTorvaIdentity.productName,
+                   kTorvaIdentity.makerName, kTorvaIdentity.version, kTorvaIdentity.uniqueId,
+                   kTorvaIdentity.makerCode, "1-1 2-2", kNumParams, 1, false, false, false) {
   GetParam(kBypass)->SetUpInteger("Bypass", 1.0, 0.0, 1.0, "", "");
   for (const ContinuousParam& p : kContinuousParams) {
     IParamRecord* param = GetParam(p.index);
@@ -115,6 +110,44 @@ void TORVA::ProcessBlock(double** inputs, double** outputs, int frames) {
     ProcessSettled(fs, inputs[0], inputs[1], outputs[0], outputs[1], frames, cabinetOn);
   } else {
     ProcessGliding(fs, inputs[0], inputs[1], outputs[0], outputs[1], frames, cabinetOn);
+  }
+  ClearNonFiniteState();
+}
+
+// A NaN or an infinity inside a recursive filter never leaves it: a single
+// bad sample from an upstream plug-in would silence the cabinet for the rest
+// of the session, through suspends, rate changes and state loads alike. One
+// sum per channel (a few dozen additions a block) finds it; the channel then
+// restarts from silence as a new instance does, one block later.
+void TORVA::ClearNonFiniteState() {
+  struct Channel {
+    CharacterFilter& character;
+    SizeFilter& size;
+    MicFilter& mic;
+    DcBlocker& dcBlocker;
+  };
+  const Channel channels[] = {{characterFilterL, sizeFilterL, micFilterL, dcBlockerL},
+                              {characterFilterR, sizeFilterR, micFilterR, dcBlockerR}};
+  for (const Channel& c : channels) {
+    const double sum = c.character.HistorySum() + c.size.HistorySum() + c.mic.HistorySum() +
+                       c.dcBlocker.StateSum();
+    if (std::isfinite(sum)) continue;
+    c.character.ClearHistory();
+    c.size.ClearHistory();
+    c.mic.ClearHistory();
+    c.dcBlocker = DcBlocker{};
+  }
+  struct Control {
+    OnePoleSmoother& smoother;
+    double target;
+  };
+  const Control controls[] = {{micSmoother, micTarget},
+                              {sizeSmoother, sizeTarget},
+                              {characterSmoother, characterTarget},
+                              {gainSmoother, gainTarget},
+                              {sizeScaleSmoother, sizeScaleTarget}};
+  for (const Control& c : controls) {
+    if (!std::isfinite(c.smoother.z)) c.smoother.z = c.target;
   }
 }
 

@@ -31,7 +31,7 @@ bool IFxOffline::Process(double** inputs, double** outputs, int frames) {
 
 bool IFxOffline::Process(float** inputs, float** outputs, int frames) {
   ProcessLockGuard guard(Lock());
-  return ProcessHostBuffers(inputs, channels_, outputs, channels_, frames, false);
+  return ProcessHostBuffers(inputs, channels_, outputs, channels_, frames, HostOutput::Replacing);
 }
 
 void IFxOffline::SetPlainValue(int index, double plain) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/plugbase/ChannelRecords.h"
+#include "framework/plugbase/HostChannelPointers.h"
 #include "framework/plugbase/HostEvents.h"
 #include "framework/plugbase/IParamRecord.h"
 #include "framework/plugbase/IPresetSlot.h"
@@ -115,7 +116,7 @@ class IFxBase {
   // Audio thread, lock held. Host buffers go in order to the connected
   // channels only. A frame count above the block size is cut to the block
   // size here (the scratch buffers hold one block); ProcessHostBuffers splits
-  // such calls instead.
+  // such calls instead. Defined in IFxBaseBuffers.cpp.
   void BindInputBuffers(int startChannel, int hostCount, float** hostBuffers, int frames);
   void BindInputBuffers(int hostCount, double** hostBuffers);
   void BindOutputBuffers(int hostCount, float** hostBuffers);
@@ -126,18 +127,26 @@ class IFxBase {
   enum class BoundForm { Double, SingleReplacing, SingleAccumulating };
   void ProcessBoundBuffers(BoundForm form, int frames);
 
+  // How single-precision results reach the host's output buffers.
+  enum class HostOutput { Replacing, Accumulating };
+  // What each block of a host call runs: the effect, or the copy of inputs
+  // to outputs a host's own bypass asks for.
+  enum class BlockWork { RunEffect, PassThrough };
+  static constexpr BoundForm SingleForm(HostOutput output) {
+    return output == HostOutput::Accumulating ? BoundForm::SingleAccumulating
+                                              : BoundForm::SingleReplacing;
+  }
+
   // Audio thread, lock held by the caller. Binds and processes a whole host
   // call in slices of at most the block size, so that a host that sends more
   // frames than it announced never overruns a scratch buffer. Allocates
   // nothing. Connected channels the host gave no buffer for read and write
   // their scratch buffers. Returns false (and touches nothing) when no block
-  // size is set.
-  // `passThrough` copies inputs to outputs instead of running ProcessBlock
-  // (a host's own bypass).
+  // size is set or a buffer array is missing.
   bool ProcessHostBuffers(float** inputs, int numInputs, float** outputs, int numOutputs,
-                          int frames, bool accumulate, bool passThrough = false);
+                          int frames, HostOutput output, BlockWork work = BlockWork::RunEffect);
   bool ProcessHostBuffers(double** inputs, int numInputs, double** outputs, int numOutputs,
-                          int frames, bool passThrough = false);
+                          int frames, BlockWork work = BlockWork::RunEffect);
 
   // Copy inputs to outputs over the bound data pointers, zero the rest
   // (used while a host bypasses the effect). Lock held.
@@ -153,9 +162,8 @@ class IFxBase {
   // ---- State and presets (lock: see each) ----
   bool SerializeParams(StateChunk& chunk);                 // takes the lock
   int UnserializeParams(const StateChunk& chunk, int pos);  // takes the lock
-  // Program and bank chunks start with this magic and format version.
-  static constexpr int32_t kChunkMagic = 0x70666674;
-  static constexpr int32_t kChunkVersion = 0x00010000;
+  // Clears the chunk and writes the program and bank chunk header
+  // (ChunkHeader).
   static void InitChunkWithVersion(StateChunk& chunk);
   // Caller holds the lock (or runs before the host can reach the instance).
   bool SerializePresets(StateChunk& chunk);
@@ -203,7 +211,13 @@ class IFxBase {
   int ClampToBlock(int frames) const { return frames < blockSize_ ? frames : blockSize_; }
   void PointUncoveredAtScratch(int numInputs, int numOutputs);
   int InputRecordsCovering(int hostBuffers) const;
-  void RunBound(BoundForm form, int frames, bool passThrough);
+  void BindSliceInputs(float** inputs, int numInputs, int frames);
+  void BindSliceInputs(double** inputs, int numInputs, int frames);
+  void RunBound(BoundForm form, int frames, BlockWork work);
+  // The one slicing loop behind both ProcessHostBuffers forms.
+  template <class Sample>
+  bool ProcessSliced(Sample** inputs, int numInputs, Sample** outputs, int numOutputs,
+                     int frames, BoundForm form, BlockWork work);
 
   // Destroyed in reverse order of declaration: editor first, lock last.
   std::vector<ChannelIOConfig> configs_;
@@ -234,10 +248,7 @@ class IFxBase {
   std::vector<double*> inputData_;
   std::vector<double*> outputData_;
   // Offset host pointers for sliced processing, sized at construction.
-  std::vector<float*> sliceInputsF_;
-  std::vector<float*> sliceOutputsF_;
-  std::vector<double*> sliceInputsD_;
-  std::vector<double*> sliceOutputsD_;
+  HostChannelPointerSet slices_;
   std::vector<std::string> inputBusNames_;
   std::vector<std::string> outputBusNames_;
   std::unique_ptr<IGraphics> editor_;

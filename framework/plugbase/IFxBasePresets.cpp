@@ -3,6 +3,7 @@
 #include <cstring>
 #include <cstdio>
 
+#include "framework/plugbase/ChunkHeader.h"
 #include "framework/plugbase/FixedText.h"
 #include "framework/plugbase/IFxBase.h"
 #include "framework/plugbase/Trace.h"
@@ -27,11 +28,7 @@ int IFxBase::UnserializeParams(const StateChunk& chunk, int pos) {
   return pos;
 }
 
-void IFxBase::InitChunkWithVersion(StateChunk& chunk) {
-  chunk.Clear();
-  chunk.PutInt32(kChunkMagic);
-  chunk.PutInt32(kChunkVersion);
-}
+void IFxBase::InitChunkWithVersion(StateChunk& chunk) { ChunkHeader::Write(chunk); }
 
 bool IFxBase::SerializePresets(StateChunk& chunk) {
   bool ok = true;

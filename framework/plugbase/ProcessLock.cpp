@@ -3,6 +3,6 @@
 #ifndef _WIN32
 ProcessLock::ProcessLock() = default;
 ProcessLock::~ProcessLock() = default;
-void ProcessLock::Lock() { mutex_.lock(); }
-void ProcessLock::Unlock() { mutex_.unlock(); }
+void ProcessLock::Acquire() { mutex_.lock(); }
+void ProcessLock::Release() { mutex_.unlock(); }
 #endif

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "framework/plugbase/HostCallGuard.h"
 #include "framework/plugbase/IFxBase.h"
 #include "framework/plugbase/StateChunk.h"
 #include "framework/vst2/VstInterface.h"
@@ -88,14 +89,29 @@ class IFxVST : public IFxBase {
   static void VSTSetParameter(AEffect* effect, VstInt32 index, float value);
   static float VSTGetParameter(AEffect* effect, VstInt32 index);
 
-  // Host block sizes are cut to this many frames for the scratch buffers;
-  // longer host calls are processed in slices of it.
-  static constexpr int kMaxScratchFrames = 1 << 16;
   // effSetChunk refuses byte counts above this (our chunks are a few hundred
   // bytes; a larger count is a host fault, not a state).
   static constexpr VstIntPtr kMaxChunkBytes = 16 << 20;
 
  private:
+  // Every record entry but effClose: finds the instance behind the record
+  // (none: `failure`), holds its processing lock for the whole call and runs
+  // `body` under the one host-call error policy (HostCallGuard.h).
+  template <class Result, class Body>
+  static Result Enter(AEffect* effect, Result failure, Body&& body) {
+    IFxVST* plugin = FromEffect(effect);
+    if (!plugin) return failure;
+    ProcessLockGuard guard(plugin->Lock());
+    return GuardHostCall(failure, [&]() -> Result { return body(*plugin); });
+  }
+  template <class Body>
+  static void Enter(AEffect* effect, Body&& body) {
+    IFxVST* plugin = FromEffect(effect);
+    if (!plugin) return;
+    ProcessLockGuard guard(plugin->Lock());
+    GuardHostCall([&] { body(*plugin); });
+  }
+
   // Dispatcher thread, lock held. One request other than effClose; the
   // helpers below answer single opcodes. `ptr` is host memory valid for the
   // call only.
@@ -114,8 +130,7 @@ class IFxVST : public IFxBase {
   void WriteValueText(int index, double value, bool normalized, char* text);
 
   // Audio thread, lock held.
-  enum class HostForm { Accumulating, Replacing };
-  void ProcessSingle(float** inputs, float** outputs, VstInt32 frames, HostForm form);
+  void ProcessSingle(float** inputs, float** outputs, VstInt32 frames, HostOutput output);
   void ProcessDouble(double** inputs, double** outputs, VstInt32 frames);
   int ConnectedInputs();
   int ConnectedOutputs();

@@ -6,41 +6,32 @@
 #include "framework/vst2/IFxVST.h"
 
 void IFxVST::VSTProcess(AEffect* effect, float** inputs, float** outputs, VstInt32 frames) {
-  IFxVST* plugin = FromEffect(effect);
-  if (!plugin) return;
-  ProcessLockGuard guard(plugin->Lock());
-  plugin->ProcessSingle(inputs, outputs, frames, HostForm::Accumulating);
+  Enter(effect, [&](IFxVST& plugin) {
+    plugin.ProcessSingle(inputs, outputs, frames, HostOutput::Accumulating);
+  });
 }
 
 void IFxVST::VSTProcessReplacing(AEffect* effect, float** inputs, float** outputs,
                                  VstInt32 frames) {
-  IFxVST* plugin = FromEffect(effect);
-  if (!plugin) return;
-  ProcessLockGuard guard(plugin->Lock());
-  plugin->ProcessSingle(inputs, outputs, frames, HostForm::Replacing);
+  Enter(effect, [&](IFxVST& plugin) {
+    plugin.ProcessSingle(inputs, outputs, frames, HostOutput::Replacing);
+  });
 }
 
 void IFxVST::VSTProcessDoubleReplacing(AEffect* effect, double** inputs, double** outputs,
                                        VstInt32 frames) {
-  IFxVST* plugin = FromEffect(effect);
-  if (!plugin) return;
-  ProcessLockGuard guard(plugin->Lock());
-  plugin->ProcessDouble(inputs, outputs, frames);
+  Enter(effect, [&](IFxVST& plugin) { plugin.ProcessDouble(inputs, outputs, frames); });
 }
 
 void IFxVST::VSTSetParameter(AEffect* effect, VstInt32 index, float value) {
-  IFxVST* plugin = FromEffect(effect);
-  if (!plugin) return;
-  ProcessLockGuard guard(plugin->Lock());
-  plugin->SetParameterFromHost(index, value);
+  Enter(effect, [&](IFxVST& plugin) { plugin.SetParameterFromHost(index, value); });
 }
 
 float IFxVST::VSTGetParameter(AEffect* effect, VstInt32 index) {
-  IFxVST* plugin = FromEffect(effect);
-  if (!plugin) return 0.0f;
-  ProcessLockGuard guard(plugin->Lock());
-  const IParamRecord* param = plugin->GetParam(index);
-  return param ? static_cast<float>(param->NormalizedValue()) : 0.0f;
+  return Enter(effect, 0.0f, [&](IFxVST& plugin) {
+    const IParamRecord* param = plugin.GetParam(index);
+    return param ? static_cast<float>(param->NormalizedValue()) : 0.0f;
+  });
 }
 
 int IFxVST::ConnectedInputs() {
@@ -58,18 +49,18 @@ int IFxVST::ConnectedOutputs() {
 // The host hands one buffer per connected channel. A call longer than the
 // block size is processed in block-size slices (the scratch buffers hold one
 // block); a call of 0 frames still runs the effect over 0 frames.
-void IFxVST::ProcessSingle(float** inputs, float** outputs, VstInt32 frames, HostForm form) {
+void IFxVST::ProcessSingle(float** inputs, float** outputs, VstInt32 frames, HostOutput output) {
+  TORVA_ASSERT_LOCK_HELD(Lock());
   if (DoesMidi()) CallHost(audioMasterWantMidi, 0, 0, nullptr, 0.0f);
-  const bool accumulate = form == HostForm::Accumulating;
   if (frames == 0) {
-    ProcessBoundBuffers(accumulate ? BoundForm::SingleAccumulating : BoundForm::SingleReplacing,
-                        0);
+    ProcessBoundBuffers(SingleForm(output), 0);
     return;
   }
-  ProcessHostBuffers(inputs, ConnectedInputs(), outputs, ConnectedOutputs(), frames, accumulate);
+  ProcessHostBuffers(inputs, ConnectedInputs(), outputs, ConnectedOutputs(), frames, output);
 }
 
 void IFxVST::ProcessDouble(double** inputs, double** outputs, VstInt32 frames) {
+  TORVA_ASSERT_LOCK_HELD(Lock());
   if (DoesMidi()) CallHost(audioMasterWantMidi, 0, 0, nullptr, 0.0f);
   if (frames == 0) {
     ProcessBoundBuffers(BoundForm::Double, 0);
@@ -81,6 +72,7 @@ void IFxVST::ProcessDouble(double** inputs, double** outputs, VstInt32 frames) {
 // Hosts speak normalized values. One outside 0..1 is held to that range so
 // that the plain value stays inside the parameter's; a NaN changes nothing.
 void IFxVST::SetParameterFromHost(VstInt32 index, float value) {
+  TORVA_ASSERT_LOCK_HELD(Lock());
   IParamRecord* param = GetParam(index);
   if (!param || std::isnan(value)) return;
   double normalized = value;

@@ -8,8 +8,10 @@
 #include <utility>
 
 #include "framework/graphics/IGraphics.h"
+#include "framework/plugbase/ChunkHeader.h"
 #include "framework/plugbase/FixedText.h"
 #include "framework/plugbase/PackedVersion.h"
+#include "framework/plugbase/HostLimits.h"
 #include "framework/plugbase/Trace.h"
 #include "framework/vst2/IFxVST.h"
 
@@ -34,44 +36,28 @@ int ToIndex(VstIntPtr value) {
   return (value >= INT32_MIN && value <= INT32_MAX) ? static_cast<int>(value) : -1;
 }
 
-// Where the body of a chunk starts (or -1) and its format version.
-void ReadChunkHeader(const StateChunk& chunk, int* bodyPos, int32_t* version) {
-  int32_t magic = 0;
-  *bodyPos = 0;
-  *version = 0;
-  if (chunk.GetInt32(&magic, 0) < 0 || magic != IFxBase::kChunkMagic) return;
-  if (chunk.GetInt32(version, 4) < 0) {
-    *bodyPos = -1;
-    *version = 0;
-    return;
-  }
-  *bodyPos = 8;
-}
 }  // namespace
 
 VstIntPtr IFxVST::VSTDispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index,
                                 VstIntPtr value, void* ptr, float opt) {
-  IFxVST* plugin = FromEffect(effect);
-  if (!plugin) return 0;
   if (opcode == effClose) {
+    IFxVST* plugin = FromEffect(effect);
+    if (!plugin) return 0;
     // The lock is part of the instance: wait for whoever holds it, then let
     // it go before the instance goes.
     { ProcessLockGuard guard(plugin->Lock()); }
     delete plugin;
     return 0;
   }
-  ProcessLockGuard guard(plugin->Lock());
-  // Nothing may be thrown across the host interface; a request that runs out
-  // of memory fails with 0.
-  try {
-    return plugin->Dispatch(opcode, index, value, ptr, opt);
-  } catch (...) {
-    return 0;
-  }
+  // A request that runs out of memory fails with 0.
+  return Enter(effect, VstIntPtr{0}, [&](IFxVST& plugin) {
+    return plugin.Dispatch(opcode, index, value, ptr, opt);
+  });
 }
 
 VstIntPtr IFxVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                            float opt) {
+  TORVA_ASSERT_LOCK_HELD(Lock());
   char* text = static_cast<char*>(ptr);
   switch (opcode) {
     case effOpen:
@@ -212,11 +198,11 @@ void IFxVST::WriteValueText(int index, double value, bool normalized, char* text
   CopyFixedText(text, kParamTextBytes, shown.c_str());
 }
 
-// A sample rate that is not a positive number would turn every coefficient
-// into infinities or NaNs that never leave the filters again; it is ignored.
+// A rate no audio interface runs at would make the filters diverge; the last
+// good rate stays in force.
 void IFxVST::SetSampleRateFromHost(float rate) {
   const double r = rate;
-  if (!(r > 0.0) || !std::isfinite(r)) return;
+  if (!IsUsableSampleRate(r)) return;
   SetSampleRate(r);
   ResetProcessing();
 }
@@ -259,14 +245,12 @@ VstIntPtr IFxVST::SetChunk(VstInt32 index, VstIntPtr bytes, const void* ptr) {
   StateChunk incoming;
   incoming.PutBytes(ptr, static_cast<int>(bytes));
   chunk = std::move(incoming);
-  int bodyPos = 0;
-  int32_t version = 0;
-  ReadChunkHeader(chunk, &bodyPos, &version);
+  const ChunkHeader::Parsed header = ChunkHeader::Parse(chunk);
   int pos;
-  if (bank && version >= IFxBase::kChunkVersion) {
-    pos = UnserializePresets(chunk, bodyPos);
+  if (bank && header.version >= ChunkHeader::kVersion) {
+    pos = UnserializePresets(chunk, header.bodyPos);
   } else {
-    pos = UnserializeState(chunk, bodyPos);
+    pos = UnserializeState(chunk, header.bodyPos);
     ModifyCurrentPreset(nullptr);
   }
   TORVA_TRACE_OP("IFxVST::SetChunk", "%d %d %d", index, static_cast<int>(bytes), pos);

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <new>
+#include <utility>
 
 #include "framework/graphics/IGraphics.h"
+#include "framework/plugbase/HostCallGuard.h"
 #include "framework/plugbase/HostIdentity.h"
+#include "framework/plugbase/HostLimits.h"
 #include "framework/plugbase/Trace.h"
 #include "framework/vst3/IFxParameter.h"
 #include "framework/vst3/Vst3Text.h"
@@ -15,6 +17,13 @@ using namespace vst3;
 
 namespace {
 constexpr int kDefaultBlockSize = 1024;
+
+// The binding's form of the one host-call error policy: a body that runs out
+// of memory answers kOutOfMemory, any other exception kInternalError.
+template <class Body>
+tresult GuardVst3Call(Body&& body) noexcept {
+  return GuardHostCall(kOutOfMemory, kInternalError, std::forward<Body>(body));
+}
 
 template <class Sample>
 Sample** ChannelBuffers(const AudioBusBuffers& bus);
@@ -25,11 +34,6 @@ float** ChannelBuffers<float>(const AudioBusBuffers& bus) {
 template <>
 double** ChannelBuffers<double>(const AudioBusBuffers& bus) {
   return bus.channelBuffers64;
-}
-
-template <class Sample>
-void SizePointers(std::vector<Sample*>& v, int n) {
-  v.assign(static_cast<size_t>(n), nullptr);
 }
 }  // namespace
 
@@ -45,10 +49,7 @@ IFxVST3::IFxVST3(HostArgument, const char* effectName, const char* productName,
   // The scratch buffers match the stored set-up from the start, so that a
   // host that processes before its first setupProcessing stays inside them.
   SetBlockSize(kDefaultBlockSize);
-  SizePointers(pointers32_.inputs, NumInputChannels());
-  SizePointers(pointers32_.outputs, NumOutputChannels());
-  SizePointers(pointers64_.inputs, NumInputChannels());
-  SizePointers(pointers64_.outputs, NumOutputChannels());
+  hostPointers_.Size(NumInputChannels(), NumOutputChannels());
   for (int i = 0; i < NumInputChannels(); ++i) SetInputConnected(i, true);
   for (int i = 0; i < NumOutputChannels(); ++i) SetOutputConnected(i, true);
   InputBusNames().assign(1, "Main Input");
@@ -70,7 +71,7 @@ SpeakerArrangement IFxVST3::ArrangementFor(int channels) {
 // ---------------------------------------------------------------- set-up
 
 tresult IFxVST3::initialize(FUnknown* context) {
-  try {
+  return GuardVst3Call([&] {
     const tresult result = CombinedComponent::initialize(context);
     ProcessLockGuard guard(Lock());
     IdentifyHostFrom(context);
@@ -78,9 +79,7 @@ tresult IFxVST3::initialize(FUnknown* context) {
     HostIdentified();
     LoadPreset(0);
     return result;
-  } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
-  }
+  });
 }
 
 // The host's name, narrowed to its low bytes, picks the host code.
@@ -111,8 +110,10 @@ void IFxVST3::RegisterBusesAndParameters() {
   AddAudioBus(kOutput, OutputBusNames().empty() ? "" : OutputBusNames()[0].c_str(),
               ArrangementFor(nOut), kMain, kDefaultActive);
   if (NumPresets() > 0) {
+    // Hosts that find kIsProgramChange expect the list flag with it: the
+    // value picks one preset out of a list, it is not a continuous control.
     AddParameter(std::make_unique<HostParameter>(kProgramSelectParamId, "Preset", NumPresets(),
-                                                 0.0, kIsProgramChange, kRootUnitId));
+                                                 0.0, kIsProgramChange | kIsList, kRootUnitId));
   }
   AddParameter(std::make_unique<ListParameter>(
       kHostBypassParamId, "Bypass", std::vector<std::string>{"off", "on"}, 0,
@@ -134,6 +135,13 @@ void IFxVST3::RegisterBusesAndParameters() {
   }
 }
 
+// The controller shows the processing's bypass whenever the processing's
+// changes: a block's bypass queue, a restored state, a new set-up.
+void IFxVST3::SetHostBypass(bool on) {
+  SetBypassed(on);
+  controllerBypass_ = on;
+}
+
 tresult IFxVST3::setActive(TBool state) {
   ActivationChanged(state != 0);
   return kResultOk;
@@ -141,7 +149,7 @@ tresult IFxVST3::setActive(TBool state) {
 
 tresult IFxVST3::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
                                     SpeakerArrangement* outputs, int32 numOuts) {
-  try {
+  return GuardVst3Call([&] {
     ProcessLockGuard guard(Lock());
     for (int i = 0; i < NumInputChannels(); ++i) SetInputConnected(i, false);
     for (int i = 0; i < NumOutputChannels(); ++i) SetOutputConnected(i, false);
@@ -160,9 +168,7 @@ tresult IFxVST3::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
       AddAudioBus(kOutput, "Output", ArrangementFor(out), kMain, kDefaultActive);
     }
     return numIns != 1 ? kResultFalse : kResultOk;
-  } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
-  }
+  });
 }
 
 tresult IFxVST3::canProcessSampleSize(int32 symbolicSampleSize) {
@@ -174,18 +180,25 @@ uint32 IFxVST3::getLatencySamples() { return static_cast<uint32>(GetLatency()); 
 
 uint32 IFxVST3::getTailSamples() { return static_cast<uint32>(GetTailSize()); }
 
+// A set-up the effect cannot run is refused whole, so that the last good one
+// stays in force: no block size means no output could ever be written, and
+// at a rate no audio interface runs at the filters diverge.
 tresult IFxVST3::setupProcessing(ProcessSetup& setup) {
   if (canProcessSampleSize(setup.symbolicSampleSize) != kResultOk) return kResultFalse;
-  ProcessLockGuard guard(Lock());
-  try {
-    SetBlockSize(setup.maxSamplesPerBlock);
-  } catch (const std::bad_alloc&) {
-    // The buffers that did grow are larger than the block size still in
-    // force, so processing stays inside them.
-    return kOutOfMemory;
+  if (setup.maxSamplesPerBlock <= 0 || !IsUsableSampleRate(setup.sampleRate)) {
+    return kInvalidArgument;
   }
+  ProcessLockGuard guard(Lock());
+  // Out of memory: the buffers that did grow are larger than the block size
+  // still in force, so processing stays inside them. Longer calls are
+  // processed in slices of the scratch length.
+  const tresult sized = GuardVst3Call([&] {
+    SetBlockSize(std::min(setup.maxSamplesPerBlock, kMaxScratchFrames));
+    return kResultOk;
+  });
+  if (sized != kResultOk) return sized;
   SetSampleRate(setup.sampleRate);
-  SetBypassed(false);
+  SetHostBypass(false);
   ResetProcessing();
   setup_ = setup;
   return kResultOk;
@@ -193,29 +206,35 @@ tresult IFxVST3::setupProcessing(ProcessSetup& setup) {
 
 // ---------------------------------------------------------------- process
 
+// A block with frames to fill answers kResultOk only when its outputs were
+// written; a host that gets kResultFalse knows its buffers hold no audio.
+// Only the first load of a preset allocates here (it captures the live
+// state); a block that runs out of memory is dropped and answered as failed.
 tresult IFxVST3::process(ProcessData& data) {
-  try {
+  return GuardVst3Call([&] {
     ProcessLockGuard guard(Lock());
     if (data.processContext) context_ = *data.processContext;
     ApplyParameterChanges(data.inputParameterChanges);
+    if (data.numSamples < 0) return kInvalidArgument;
+    // A block of no frames only carries parameter changes.
+    const tresult unwritten = data.numSamples == 0 ? kResultOk : kResultFalse;
     // The block's own sample size says which buffer type the host passed; a
     // block that contradicts the set-up is not read as the other type.
-    if (data.symbolicSampleSize != setup_.symbolicSampleSize) return kResultOk;
+    if (data.symbolicSampleSize != setup_.symbolicSampleSize) return unwritten;
+    bool written = false;
     if (setup_.symbolicSampleSize == kSample32) {
-      ProcessAudio<float>(data);
+      written = ProcessAudio<float>(data);
     } else if (setup_.symbolicSampleSize == kSample64) {
-      ProcessAudio<double>(data);
+      written = ProcessAudio<double>(data);
     }
-  } catch (const std::bad_alloc&) {
-    // Only the first load of a preset allocates here (it captures the live
-    // state); the block is dropped rather than letting the failure escape.
-  }
-  return kResultOk;
+    return written ? kResultOk : unwritten;
+  });
 }
 
 // Only the last point of each queue counts; all of a block's changes apply
 // before its audio.
 void IFxVST3::ApplyParameterChanges(IParameterChanges* changes) {
+  TORVA_ASSERT_LOCK_HELD(Lock());
   if (!changes) return;
   const int32 count = changes->getParameterCount();
   for (int32 q = 0; q < count; ++q) {
@@ -227,7 +246,7 @@ void IFxVST3::ApplyParameterChanges(IParameterChanges* changes) {
     if (points <= 0 || queue->getPoint(points - 1, offset, value) != kResultOk) continue;
     const ParamID id = queue->getParameterId();
     if (id == kHostBypassParamId) {
-      SetBypassed(value > 0.5);
+      SetHostBypass(value > 0.5);
     } else if (id == kProgramSelectParamId) {
       // The index is trunc(value x presets): 1.0 names no preset, and
       // neither does any value that truncates outside the list.
@@ -245,7 +264,7 @@ void IFxVST3::ApplyParameterChanges(IParameterChanges* changes) {
 // Input bus 0 feeds the input channel records in order. A channel without a
 // host pointer is left unconnected and reads its scratch buffer.
 template <class Sample>
-int IFxVST3::ConnectInputs(const ProcessData& data, HostPointers<Sample>& host) {
+int IFxVST3::ConnectInputs(const ProcessData& data, HostChannelPointers<Sample>& host) {
   const int records = NumInputChannels();
   int count = 0;
   Sample** buffers = nullptr;
@@ -266,7 +285,7 @@ int IFxVST3::ConnectInputs(const ProcessData& data, HostPointers<Sample>& host) 
 // connected while the bus is active; records no bus covers are unconnected
 // and write into their scratch buffers.
 template <class Sample>
-int IFxVST3::ConnectOutputs(const ProcessData& data, HostPointers<Sample>& host) {
+int IFxVST3::ConnectOutputs(const ProcessData& data, HostChannelPointers<Sample>& host) {
   const int records = NumOutputChannels();
   int record = 0;
   int count = 0;
@@ -290,16 +309,18 @@ int IFxVST3::ConnectOutputs(const ProcessData& data, HostPointers<Sample>& host)
 // The core processes calls longer than the block size in block-size slices,
 // so that no scratch buffer is ever overrun.
 template <class Sample>
-void IFxVST3::ProcessAudio(ProcessData& data) {
-  HostPointers<Sample>& host = PointersFor(static_cast<Sample*>(nullptr));
+bool IFxVST3::ProcessAudio(ProcessData& data) {
+  TORVA_ASSERT_LOCK_HELD(Lock());
+  HostChannelPointers<Sample>& host = hostPointers_.For(static_cast<Sample*>(nullptr));
   const int numInputs = ConnectInputs(data, host);
   const int numOutputs = ConnectOutputs(data, host);
+  const BlockWork work = IsBypassed() ? BlockWork::PassThrough : BlockWork::RunEffect;
   if constexpr (sizeof(Sample) == sizeof(float)) {
-    ProcessHostBuffers(host.inputs.data(), numInputs, host.outputs.data(), numOutputs,
-                       data.numSamples, false, IsBypassed());
+    return ProcessHostBuffers(host.inputs.data(), numInputs, host.outputs.data(), numOutputs,
+                              data.numSamples, HostOutput::Replacing, work);
   } else {
-    ProcessHostBuffers(host.inputs.data(), numInputs, host.outputs.data(), numOutputs,
-                       data.numSamples, IsBypassed());
+    return ProcessHostBuffers(host.inputs.data(), numInputs, host.outputs.data(), numOutputs,
+                              data.numSamples, work);
   }
 }
 
@@ -307,7 +328,7 @@ void IFxVST3::ProcessAudio(ProcessData& data) {
 
 tresult IFxVST3::getEditorState(IBStream* stream) {
   if (!stream) return kResultFalse;
-  try {
+  return GuardVst3Call([&] {
     ProcessLockGuard guard(Lock());
     StateChunk chunk;
     if (!SerializeState(chunk)) return kResultFalse;
@@ -316,9 +337,7 @@ tresult IFxVST3::getEditorState(IBStream* stream) {
     int32 flag = IsBypassed() ? 1 : 0;
     stream->write(&flag, 4, &written);
     return kResultOk;
-  } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
-  }
+  });
 }
 
 // The chunk starts out as the live state and the stream's bytes overwrite it
@@ -327,7 +346,7 @@ tresult IFxVST3::getEditorState(IBStream* stream) {
 // stay as read.
 tresult IFxVST3::setEditorState(IBStream* stream) {
   if (!stream) return kResultFalse;
-  try {
+  return GuardVst3Call([&] {
     ProcessLockGuard guard(Lock());
     StateChunk chunk;
     SerializeState(chunk);
@@ -338,31 +357,28 @@ tresult IFxVST3::setEditorState(IBStream* stream) {
     UnserializeState(chunk, 0);
     int32 flag = 0;
     if (stream->read(&flag, 4, &got) != kResultOk) return kResultFalse;
-    SetBypassed(flag != 0);
+    SetHostBypass(flag != 0);
     RefreshEditorControls();
     return kResultOk;
-  } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
-  }
+  });
 }
 
 // ---------------------------------------------------------------- parameters
 
 tresult IFxVST3::getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string) {
   if (!string || !IsParamRecordId(id)) return kResultFalse;
-  try {
+  return GuardVst3Call([&] {
     const IParamRecord* record = GetParam(static_cast<int>(id));
     WidenText(string, 128, record->FormatValueText(valueNormalized, true, true).c_str());
     return kResultOk;
-  } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
-  }
+  });
 }
 
 tresult IFxVST3::getParamValueByString(ParamID id, TChar* string, ParamValue& valueNormalized) {
   HostParameter* parameter = FindParameter(id);
   if (!parameter || !string) return kResultFalse;
-  return parameter->FromString(string, valueNormalized) ? kResultOk : kResultFalse;
+  return GuardVst3Call(
+      [&] { return parameter->FromString(string, valueNormalized) ? kResultOk : kResultFalse; });
 }
 
 ParamValue IFxVST3::normalizedParamToPlain(ParamID id, ParamValue valueNormalized) {
@@ -381,14 +397,23 @@ ParamValue IFxVST3::plainParamToNormalized(ParamID id, ParamValue plainValue) {
 ParamValue IFxVST3::getParamNormalized(ParamID id) {
   if (id == kHostBypassParamId) {
     ProcessLockGuard guard(Lock());
-    return IsBypassed() ? 1.0 : 0.0;
+    return controllerBypass_ ? 1.0 : 0.0;
   }
   if (!IsParamRecordId(id)) return 0.0;
   ProcessLockGuard guard(Lock());
   return GetParam(static_cast<int>(id))->NormalizedValue();
 }
 
+// The host bypass set here is what the controller reports from now on; the
+// audio follows it when the host sends the same change with a block, as the
+// format has hosts do, so the processing and the saved state keep one source.
 tresult IFxVST3::setParamNormalized(ParamID id, ParamValue value) {
+  if (id == kHostBypassParamId) {
+    if (std::isnan(value)) return kResultFalse;
+    ProcessLockGuard guard(Lock());
+    controllerBypass_ = value > 0.5;
+    return kResultOk;
+  }
   if (!IsParamRecordId(id)) return kResultFalse;
   ProcessLockGuard guard(Lock());
   GetParam(static_cast<int>(id))->ApplyNormalized(value);

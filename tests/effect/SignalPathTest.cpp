@@ -234,10 +234,19 @@ TEST(SignalPath, UnlimitedOutput) {
   EXPECT_GT(PeakFrom(l, 0), 1.0);
 }
 
-// Faults from outside must not poison the model for good.
+// Faults from outside must not poison the model for good. The record's own
+// setters already refuse NaN, so the value is written past them, as a record
+// damaged some other way would hold it: only the effect's guard stands
+// between it and the smoothers.
 TEST(SignalPath, NonFiniteParameterValueIsRefused) {
   EffectRig rig, reference;
   rig.effect->SetPlainValue(TORVA::kCharacter, std::numeric_limits<double>::quiet_NaN());
+  for (double bad : {std::numeric_limits<double>::quiet_NaN(),
+                     std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity()}) {
+    rig.effect->GetParam(TORVA::kCharacter)->value = bad;
+    rig.effect->ParamChanged(TORVA::kCharacter);
+  }
   std::vector<double> a = Noise(4000, 10), b = a, c = a, d = a;
   rig.Run(a, b);
   reference.Run(c, d);

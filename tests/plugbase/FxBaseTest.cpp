@@ -111,18 +111,18 @@ TEST_F(FxBaseBuffers, DefaultProcessingCopiesAndReplacesOrAccumulates) {
   float* in[] = {inL.data(), inR.data()};
   float* out[] = {outL.data(), outR.data()};
 
-  ASSERT_TRUE(plug.ProcessHostBuffers(in, 2, out, 2, 8, true));
+  ASSERT_TRUE(plug.ProcessHostBuffers(in, 2, out, 2, 8, IFxBase::HostOutput::Accumulating));
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(outL[i], 10.0f + i);
     EXPECT_EQ(outR[i], 10.0f - i);
   }
-  ASSERT_TRUE(plug.ProcessHostBuffers(in, 2, out, 2, 8, false));
+  ASSERT_TRUE(plug.ProcessHostBuffers(in, 2, out, 2, 8, IFxBase::HostOutput::Replacing));
   for (int i = 0; i < 8; ++i) {
     EXPECT_EQ(outL[i], static_cast<float>(i));
     EXPECT_EQ(outR[i], static_cast<float>(-i));
   }
   std::vector<float> untouched(outL);
-  ASSERT_TRUE(plug.ProcessHostBuffers(in, 2, out, 2, 0, false));
+  ASSERT_TRUE(plug.ProcessHostBuffers(in, 2, out, 2, 0, IFxBase::HostOutput::Replacing));
   EXPECT_EQ(outL, untouched);
 }
 
@@ -140,7 +140,7 @@ TEST_F(FxBaseBuffers, HostBuffersGoToConnectedChannelsOnly) {
   std::vector<float> fin(8, 0.5f), fout(8, 0.0f);
   float* fins[] = {fin.data()};
   float* fouts[] = {fout.data()};
-  ASSERT_TRUE(plug.ProcessHostBuffers(fins, 1, fouts, 1, 8, false));
+  ASSERT_TRUE(plug.ProcessHostBuffers(fins, 1, fouts, 1, 8, IFxBase::HostOutput::Replacing));
   EXPECT_EQ(fout, fin);
   EXPECT_EQ(*plug.InputChannel(1)->dataSlot, plug.InputChannel(1)->scratch.data());
 }
@@ -170,7 +170,7 @@ TEST_F(FxBaseBuffers, CallsLongerThanTheBlockAreSliced) {
   }
   float* in[] = {inL.data(), inR.data()};
   float* out[] = {outL.data(), outR.data()};
-  ASSERT_TRUE(plug.ProcessHostBuffers(in, 2, out, 2, frames, false));
+  ASSERT_TRUE(plug.ProcessHostBuffers(in, 2, out, 2, frames, IFxBase::HostOutput::Replacing));
   EXPECT_EQ(outL, inL);
   EXPECT_EQ(outR, inR);
 
@@ -195,8 +195,8 @@ TEST(FxBaseBuffersNoBlock, ProcessingWithoutABlockSizeIsRefused) {
   TestPlugin plug;
   std::vector<float> a(4);
   float* bufs[] = {a.data()};
-  EXPECT_FALSE(plug.ProcessHostBuffers(bufs, 1, bufs, 1, 4, false));
-  EXPECT_FALSE(plug.ProcessHostBuffers(bufs, 1, nullptr, 1, 4, false));
+  EXPECT_FALSE(plug.ProcessHostBuffers(bufs, 1, bufs, 1, 4, IFxBase::HostOutput::Replacing));
+  EXPECT_FALSE(plug.ProcessHostBuffers(bufs, 1, nullptr, 1, 4, IFxBase::HostOutput::Replacing));
 }
 
 TEST_F(FxBaseBuffers, PassThroughAndClearScratch) {

@@ -5,7 +5,10 @@
 
 #include <climits>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/graphics/IGraphics.h"
@@ -459,5 +462,36 @@ TEST_F(Vst2Binding, DisplayTextsDecideTextEntryAndLabels) {
   // A parameter without display texts shows its unit.
   Dispatch(fx, effGetParamLabel, 1, 0, text);
   EXPECT_STREQ(text, "dB");
+}
+}  // namespace
+
+namespace {
+// Every hook a host call reaches throws: nothing may unwind into the host,
+// and the instance stays usable (its lock released) after each call.
+class ThrowingEffect : public ProbeEffect {
+ public:
+  ThrowingEffect() : ProbeEffect(Shape{}) {}
+  void ParamChanged(int) override { throw std::runtime_error("hook"); }
+  void ProcessBlock(double**, double**, int) override { throw std::bad_alloc(); }
+};
+
+TEST_F(Vst2Binding, NoExceptionReachesTheHost) {
+  ThrowingEffect fx;
+  AEffect* e = fx.Effect();
+  std::vector<float> a(16, 0.5f), b(16, 0.0f);
+  float* in[] = {a.data(), a.data()};
+  float* out[] = {b.data(), b.data()};
+  std::vector<double> c(16, 0.5), d(16, 0.0);
+  double* din[] = {c.data(), c.data()};
+  double* dout[] = {d.data(), d.data()};
+  EXPECT_EQ(Dispatch(fx, effOpen), 0);
+  EXPECT_NO_THROW(e->setParameter(e, 0, 1.0f));
+  EXPECT_NO_THROW(e->processReplacing(e, in, out, 16));
+  EXPECT_NO_THROW(e->process(e, in, out, 16));
+  EXPECT_NO_THROW(e->processDoubleReplacing(e, din, dout, 16));
+  // The calls above left the lock free: another thread can take it.
+  std::thread other([&] { EXPECT_EQ(e->getParameter(e, 0), 1.0f); });
+  other.join();
+  EXPECT_EQ(Dispatch(fx, effGetProgram), 0);
 }
 }  // namespace

@@ -3,11 +3,16 @@
 // push, units from parameter groups, presets beyond the first).
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
 #include "framework/graphics/IGraphics.h"
+#include "framework/plugbase/PluginIdentity.h"
 #include "framework/vst3/IFxVST3.h"
 #include "tests/vst3/HostObjects.h"
 
@@ -261,7 +266,40 @@ TEST(Vst3Binding, PresetParameterSelectsAndNamesPresets) {
   EXPECT_EQ(list.programCount, 2);
 }
 
+// State loads that throw: the host gets the binding's failure answers, and
+// the instance's lock is free again afterwards.
+TEST(Vst3Binding, ExceptionsBecomeFailureAnswers) {
+  struct ThrowingState : ProbeEffect {
+    int UnserializeState(const StateChunk& chunk, int pos) override {
+      if (!armed) return ProbeEffect::UnserializeState(chunk, pos);
+      if (outOfMemory) throw std::bad_alloc();
+      throw std::runtime_error("state");
+    }
+    bool armed = false;
+    bool outOfMemory = false;
+  };
+  std::unique_ptr<ThrowingState, ProbeDeleter> fx(new ThrowingState);
+  ASSERT_EQ(fx->initialize(nullptr), kResultOk);
+  host::MemoryStream stream;
+  ASSERT_EQ(fx->getEditorState(&stream), kResultOk);
+  fx->armed = true;
+  stream.position_ = 0;
+  EXPECT_EQ(fx->setEditorState(&stream), kInternalError);
+  fx->outOfMemory = true;
+  stream.position_ = 0;
+  EXPECT_EQ(fx->setEditorState(&stream), kOutOfMemory);
+  std::thread other([&] { EXPECT_EQ(fx->getParamNormalized(0), 0.0); });
+  other.join();
+}
+
 }  // namespace
 
 // The module's create function makes the probe in this test program.
 IFxVST3* CreatePluginInstance(IFxVST3::HostArgument) { return new ProbeEffect; }
+
+// The module's factory describes the probe in this test program.
+const PluginIdentity& ModulePluginIdentity() {
+  static constexpr PluginIdentity probe = {
+      "Probe", "", "Maker", "", "", 0x00010000, 0x50726F62, 0x4D616B72, {1, 2}, "Fx"};
+  return probe;
+}

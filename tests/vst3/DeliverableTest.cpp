@@ -1,6 +1,7 @@
-// The deliverables as files: what the Windows module imports and exports,
-// and what the Linux module exports. Runs natively, where the binary tools
-// are; the module itself is exercised by the other tests on each target.
+// The Linux deliverable as a file: what it exports. Runs natively, where the
+// binary tools are; the Windows module's tables are checked by
+// tests/common/CheckWindowsModule.cmake, and the module itself is exercised
+// by the other tests on each target.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -24,8 +25,6 @@ std::string RunCommand(const std::string& command) {
 
 bool Exists(const std::string& path) { return std::ifstream(path).good(); }
 
-const std::string kDist = std::string(TORVA_SOURCE_DIR) + "/dist";
-
 TEST(Vst3Deliverables, LinuxModuleExportsOnlyItsEntryPoints) {
   const std::string so = std::string(TORVA_DIST_PLATFORM_DIR) +
                          "/TORVA.vst3/Contents/x86_64-linux/TORVA.so";
@@ -37,38 +36,16 @@ TEST(Vst3Deliverables, LinuxModuleExportsOnlyItsEntryPoints) {
   EXPECT_EQ(names, (std::set<std::string>{"GetPluginFactory", "ModuleEntry", "ModuleExit"}));
 }
 
-TEST(Vst3Deliverables, WindowsModuleImportsOnlySystemLibraries) {
-  const std::string dll = kDist + "/windows/TORVA.vst3";
-  if (!Exists(dll)) GTEST_SKIP() << "no Windows build in " << dll;
-  const std::string dump = RunCommand("x86_64-w64-mingw32-objdump -p '" + dll + "'");
-  ASSERT_FALSE(dump.empty());
-  std::istringstream lines(dump);
-  std::string line;
-  std::set<std::string> imports, exports;
-  const std::set<std::string> system = {"KERNEL32.dll", "msvcrt.dll", "USER32.dll", "GDI32.dll",
-                                        "ADVAPI32.dll", "SHELL32.dll", "COMCTL32.dll",
-                                        "COMDLG32.dll", "ole32.dll", "WININET.dll"};
-  bool inNames = false;
-  while (std::getline(lines, line)) {
-    const auto at = line.find("DLL Name: ");
-    if (at != std::string::npos) imports.insert(line.substr(at + 10));
-    if (line.find("[Ordinal/Name Pointer] Table") != std::string::npos) {
-      inNames = true;
-      continue;
-    }
-    if (inNames) {
-      const auto close = line.find(']');
-      if (close == std::string::npos || line.find('[') == std::string::npos) {
-        inNames = false;
-        continue;
-      }
-      exports.insert(line.substr(close + 2));
-    }
-  }
-  EXPECT_FALSE(imports.empty());
-  for (const std::string& dllName : imports) EXPECT_TRUE(system.count(dllName)) << dllName;
-  EXPECT_EQ(exports, (std::set<std::string>{"ExitDll", "GetPluginFactory", "InitDll"}));
+// Current validators refuse a single-file module on Windows: the deliverable
+// is the bundle folder, its inner file the module itself (which older hosts
+// also load on its own).
+TEST(Vst3Deliverables, WindowsModuleIsABundleFolder) {
+  if (!Exists(kDist + "/windows/TORVA.dll")) GTEST_SKIP() << "no Windows build in " << kDist;
+  const std::string bundle = kDist + "/windows/TORVA.vst3";
+  EXPECT_EQ(RunCommand("test -d '" + bundle + "' && echo folder"), "folder\n");
+  EXPECT_TRUE(Exists(bundle + "/Contents/x86_64-win/TORVA.vst3"));
 }
+
 #endif
 
 }  // namespace

@@ -14,5 +14,5 @@ ProcessLock::ProcessLock() {
   InitializeCriticalSection(Section(section_));
 }
 ProcessLock::~ProcessLock() { DeleteCriticalSection(Section(section_)); }
-void ProcessLock::Lock() { EnterCriticalSection(Section(section_)); }
-void ProcessLock::Unlock() { LeaveCriticalSection(Section(section_)); }
+void ProcessLock::Acquire() { EnterCriticalSection(Section(section_)); }
+void ProcessLock::Release() { LeaveCriticalSection(Section(section_)); }
