@@ -99,3 +99,6 @@ struct MouseModifiers {
   bool control = false;
   bool alt = false;
 };
+
+// Whether a text call draws or only measures the text's box.
+enum class TextPass { Draw, Measure };

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "framework/graphics/IGraphics.h"
+#include "framework/plugbase/IEditorLink.h"
 #include "framework/plugbase/HostIdentity.h"
 #include "framework/plugbase/Trace.h"
 #include "framework/vst3/IFxParameter.h"
@@ -236,7 +236,7 @@ void IFxVST3::ApplyParameterChanges(IParameterChanges* changes) {
     } else if (IsParamRecordId(id)) {
       const int index = static_cast<int>(id);
       GetParam(index)->ApplyNormalized(value);
-      if (IGraphics* editor = GetEditor()) editor->SetControlFromPlugin(index, value, true);
+      if (IEditorLink* editor = GetEditor()) editor->SetControlFromPlugin(index, value, ParamValueForm::Normalized);
       ParamChanged(index);
     }
   }
