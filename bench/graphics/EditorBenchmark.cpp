@@ -43,8 +43,17 @@ std::unique_ptr<TORVA> NewInstance() {
 
 IGraphics& EditorOf(TORVA& fx) { return *static_cast<IGraphics*>(fx.GetEditor()); }
 
-// Cold: the first instance of the process, before any image is in the cache.
-void BM_InstanceCreationCold(benchmark::State& state) {
+// An editor drawn once, with the flags of that first paint settled.
+IGraphics& DrawnEditor(TORVA& fx) {
+  IGraphics& g = EditorOf(fx);
+  g.RedrawDirtyArea();
+  g.RedrawDirtyArea();
+  return g;
+}
+
+// Creating an instance. Registered twice: cold, as the first instance of the
+// process before any image is in the cache, and warm, as every later one.
+void BM_InstanceCreation(benchmark::State& state) {
   for (auto _ : state) {
     auto fx = NewInstance();
     benchmark::DoNotOptimize(fx.get());
@@ -53,7 +62,10 @@ void BM_InstanceCreationCold(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_InstanceCreationCold)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InstanceCreation)
+    ->Name("BM_InstanceCreationCold")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // The first draw in the process decodes every image it shows.
 void BM_FirstDrawCold(benchmark::State& state) {
@@ -62,16 +74,7 @@ void BM_FirstDrawCold(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstDrawCold)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_InstanceCreationWarm(benchmark::State& state) {
-  for (auto _ : state) {
-    auto fx = NewInstance();
-    benchmark::DoNotOptimize(fx.get());
-    state.PauseTiming();
-    fx.reset();
-    state.ResumeTiming();
-  }
-}
-BENCHMARK(BM_InstanceCreationWarm)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InstanceCreation)->Name("BM_InstanceCreationWarm")->Unit(benchmark::kMicrosecond);
 
 // A new instance's first draw once the images are decoded: the whole editor.
 void BM_FirstDrawWarm(benchmark::State& state) {
@@ -91,9 +94,7 @@ BENCHMARK(BM_FirstDrawWarm)->Unit(benchmark::kMicrosecond);
 // collect and redraw of the dirty union (the microphone's rectangle).
 void BM_MicDragTick(benchmark::State& state) {
   auto fx = NewInstance();
-  IGraphics& g = EditorOf(*fx);
-  g.RedrawDirtyArea();
-  g.RedrawDirtyArea();
+  IGraphics& g = DrawnEditor(*fx);
   MouseModifiers left;
   left.left = true;
   g.RouteMouseDown(400, 200, left);
@@ -139,9 +140,7 @@ BENCHMARK(BM_MicTwoBlits)->Unit(benchmark::kMicrosecond);
 // A tick of an editor whose values did not change: nothing is drawn.
 void BM_IdleTick(benchmark::State& state) {
   auto fx = NewInstance();
-  IGraphics& g = EditorOf(*fx);
-  g.RedrawDirtyArea();
-  g.RedrawDirtyArea();
+  IGraphics& g = DrawnEditor(*fx);
   long drawn = 0;
   for (auto _ : state) drawn += g.RedrawDirtyArea();
   state.counters["draws"] = static_cast<double>(drawn);

@@ -41,6 +41,8 @@ PIX_IBitmap* FindCachedImage(int id) {
 PIX_IBitmap* AppendCachedImage(int id, PIX_IBitmap* bitmap) {
   ImageCache& cache = Cache();
   std::lock_guard<std::mutex> lock(cache.mutex);
-  cache.entries.push_back(CacheEntry{id, std::unique_ptr<PIX_IBitmap>(bitmap)});
+  // A failed load is not kept: every editor built while an image is missing
+  // would otherwise add an entry that nothing ever uses.
+  if (bitmap) cache.entries.push_back(CacheEntry{id, std::unique_ptr<PIX_IBitmap>(bitmap)});
   return FirstFor(cache, id);
 }

@@ -7,10 +7,9 @@ class PIX_IBitmap;
 // is unloaded. Any thread; its own mutex is held only while the list is
 // searched or appended, never while an image loads.
 
-// The first entry's bitmap for `id`, or null (no entry, or an entry whose
-// load failed).
+// The first entry's bitmap for `id`, or null.
 PIX_IBitmap* FindCachedImage(int id);
-// Appends (id, bitmap), taking ownership of the bitmap (null is stored too),
-// and answers the first entry's bitmap for `id`: when two threads loaded the
-// same image at once, both end up using the first.
+// Appends (id, bitmap), taking ownership of the bitmap (a null one, a failed
+// load, is not stored), and answers the first entry's bitmap for `id`: when
+// two threads loaded the same image at once, both end up using the first.
 PIX_IBitmap* AppendCachedImage(int id, PIX_IBitmap* bitmap);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "effect/TORVA.h"
+#include "tests/common/CommandLineRun.h"
 #include "framework/graphics/IGraphics.h"
 #include "pix/PIX_PngReader.h"
 #include "pix/PIX_SysBitmap.h"
@@ -22,18 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 struct RunResult {
   int status = -1;
