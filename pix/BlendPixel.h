@@ -74,12 +74,17 @@ inline void Multiply(std::uint8_t* d, const int* s, int iw) {
   for (int c = 0; c < 4; ++c) d[c] = std::uint8_t((((s[c] - 256) * iw + 65536) * d[c]) >> 16);
 }
 
+// Multiply toward the source by the per-pixel weight k (0..256): text
+// coverage uses it directly, the alpha blit derives k from the source alpha.
+inline void MultiplyAtWeight(std::uint8_t* d, const int* s, int k) {
+  const int g = (256 - k) * 256;
+  for (int c = 0; c < 4; ++c) d[c] = std::uint8_t(((s[c] * k + g) * d[c]) >> 16);
+}
+
 inline void MultiplyAlpha(std::uint8_t* d, const int* s, int iw) {
   const int sA = s[3];
   if (sA == 0) return;
-  const int k = Div256(iw * (sA + 1));
-  const int g = (256 - k) * 256;
-  for (int c = 0; c < 4; ++c) d[c] = std::uint8_t(((s[c] * k + g) * d[c]) >> 16);
+  MultiplyAtWeight(d, s, Div256(iw * (sA + 1)));
 }
 
 inline void Overlay(std::uint8_t* d, const int* s, int iw) {

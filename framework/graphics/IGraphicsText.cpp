@@ -1,12 +1,12 @@
-// Text drawing hooks. Until the text drawing library is linked here, no font
-// can be had: FindTextFont answers null and DrawTextInRect / MeasureText
-// answer false, the failure path for a font that cannot be created.
+// Text in the editor: the process-wide font cache and styled text drawing.
 #include "framework/graphics/IGraphics.h"
+#include "framework/graphics/TextFontCache.h"
+#include "pix/PIX_SysBitmap.h"
 
-bool IGraphics::DrawTextInRect(ITextStyle&, const char* text, IRect&, TextPass) {
-  // Null or empty text draws nothing and succeeds, with or without a font.
-  if (!text || !*text) return true;
-  return false;
+bool IGraphics::DrawTextInRect(ITextStyle& style, const char* text, IRect& rect, TextPass pass) {
+  // Before PrepareDrawSurface there is nothing to draw into; measuring needs
+  // no surface.
+  return DrawStyledText(surface_.get(), style, text, rect, pass);
 }
 
-PIX_CachedFont* IGraphics::FindTextFont(ITextStyle&) { return nullptr; }
+PIX_CachedFont* IGraphics::FindTextFont(ITextStyle& style) { return FindTextFontForStyle(style); }

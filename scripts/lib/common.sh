@@ -32,6 +32,7 @@ ensure_packages() {
 install_prerequisites() {
   ensure_packages g++ cmake make googletest libgtest-dev libbenchmark-dev \
     libpng-dev zlib1g-dev libsndfile1-dev libcli11-dev libkissfft-dev \
+    libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core \
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev \
     wine64 xvfb xauth
   # Third-party libraries that have to be cross-built for Windows.

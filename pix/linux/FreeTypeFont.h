@@ -1,0 +1,21 @@
+#pragma once
+
+// Our stand-in for a GDI font where there is no GDI: a FreeType face at a
+// pixel size, with the cell metrics GDI would report.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <mutex>
+
+struct FreeTypeFont {
+  FT_Face face = nullptr;
+  int ascent = 0;   // pixels above the baseline (tmAscent)
+  int descent = 0;  // pixels below it (tmDescent)
+  FT_Int32 loadFlags = FT_LOAD_DEFAULT;
+  bool monochrome = false;  // NONANTIALIASED_QUALITY
+};
+
+// The process's FreeType library and the lock around creating and releasing
+// faces (FreeType asks for one per library). Never destroyed.
+FT_Library SharedFreeType();
+std::mutex& FreeTypeLock();
