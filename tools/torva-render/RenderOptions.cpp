@@ -3,10 +3,10 @@
 #include <CLI/CLI.hpp>
 
 #include <cmath>
-#include <iostream>
 #include <memory>
 
 #include "framework/plugbase/PackedVersion.h"
+#include "tools/torva-render/BadOptions.h"
 #include "tools/torva-render/ParameterOptions.h"
 #include "tools/torva-render/RenderError.h"
 
@@ -40,10 +40,7 @@ class UsageFormatter : public CLI::Formatter {
   }
 };
 
-int Fail(const std::string& message) {
-  std::cerr << "torva-render: " << message << "\n";
-  return 2;
-}
+int Fail(const std::string& message) { return ReportBadOptions("torva-render", message); }
 
 }  // namespace
 
@@ -93,14 +90,7 @@ int ParseRenderOptions(int argc, char** argv, RenderOptions* options) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::string message = e.what();
-    if (message.empty()) message = e.get_name();
-    // One line on stderr, whatever CLI11 formats.
-    for (char& c : message) {
-      if (c == '\n') c = ' ';
-    }
-    while (!message.empty() && message.back() == ' ') message.pop_back();
-    return Fail(message + " (see --help)");
+    return Fail(ParseErrorText(e));
   }
 
   try {

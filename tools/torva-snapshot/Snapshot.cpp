@@ -2,27 +2,19 @@
 
 #include <CLI/CLI.hpp>
 
-#include <iostream>
 #include <memory>
 
 #include "effect/TORVA.h"
 #include "framework/graphics/IGraphics.h"
 #include "pix/PIX_SysBitmap.h"
+#include "tools/torva-render/BadOptions.h"
 #include "tools/torva-render/ParameterOptions.h"
 #include "tools/torva-render/PendingOutput.h"
 #include "tools/torva-render/RenderError.h"
 #include "tools/torva-snapshot/PngWriter.h"
 
 namespace {
-int Fail(std::string message) {
-  // One line on stderr, whatever CLI11 formats.
-  for (char& c : message) {
-    if (c == '\n') c = ' ';
-  }
-  while (!message.empty() && message.back() == ' ') message.pop_back();
-  std::cerr << "torva-snapshot: " << message << "\n";
-  return 2;
-}
+int Fail(const std::string& message) { return ReportBadOptions("torva-snapshot", message); }
 }  // namespace
 
 int ParseSnapshotOptions(int argc, char** argv, SnapshotOptions* options) {
@@ -46,9 +38,7 @@ int ParseSnapshotOptions(int argc, char** argv, SnapshotOptions* options) {
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::string message = e.what();
-    if (message.empty()) message = e.get_name();
-    return Fail(message + " (see --help)");
+    return Fail(ParseErrorText(e));
   }
   if (options->outputPath.empty()) return Fail("OUTPUT must not be empty");
   std::string error;
