@@ -73,6 +73,9 @@ function(torva_add_module target)
   if(WIN32)
     # No import library next to the deliverable.
     set_target_properties(${target} PROPERTIES ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/implib)
+  elseif(TORVA_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # Clang leaves the sanitizer and fuzzer runtimes to the executable that
+    # loads the module (scripts/module-fuzz): their symbols stay undefined.
   else()
     target_link_options(${target} PRIVATE -Wl,-z,defs)
   endif()

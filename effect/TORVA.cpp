@@ -114,6 +114,44 @@ void TORVA::ProcessBlock(double** inputs, double** outputs, int frames) {
   } else {
     ProcessGliding(fs, inputs[0], inputs[1], outputs[0], outputs[1], frames, cabinetOn);
   }
+  ClearNonFiniteState();
+}
+
+// A NaN or an infinity inside a recursive filter never leaves it: a single
+// bad sample from an upstream plug-in would silence the cabinet for the rest
+// of the session, through suspends, rate changes and state loads alike. One
+// sum per channel (a few dozen additions a block) finds it; the channel then
+// restarts from silence as a new instance does, one block later.
+void TORVA::ClearNonFiniteState() {
+  struct Channel {
+    CharacterFilter& character;
+    SizeFilter& size;
+    MicFilter& mic;
+    DcBlocker& dcBlocker;
+  };
+  const Channel channels[] = {{characterFilterL, sizeFilterL, micFilterL, dcBlockerL},
+                              {characterFilterR, sizeFilterR, micFilterR, dcBlockerR}};
+  for (const Channel& c : channels) {
+    const double sum = c.character.HistorySum() + c.size.HistorySum() + c.mic.HistorySum() +
+                       c.dcBlocker.StateSum();
+    if (std::isfinite(sum)) continue;
+    c.character.ClearHistory();
+    c.size.ClearHistory();
+    c.mic.ClearHistory();
+    c.dcBlocker = DcBlocker{};
+  }
+  struct Control {
+    OnePoleSmoother& smoother;
+    double target;
+  };
+  const Control controls[] = {{micSmoother, micTarget},
+                              {sizeSmoother, sizeTarget},
+                              {characterSmoother, characterTarget},
+                              {gainSmoother, gainTarget},
+                              {sizeScaleSmoother, sizeScaleTarget}};
+  for (const Control& c : controls) {
+    if (!std::isfinite(c.smoother.z)) c.smoother.z = c.target;
+  }
 }
 
 // The right channel's sections see every control one or more Advances later

@@ -41,7 +41,33 @@ struct PngDecode {
   png_bytep* rows = nullptr;
   int width = 0;
   int height = 0;
+  // Length of the whole stream in bytes: the most compressed data it can
+  // carry.
+  unsigned long long streamBytes = 0;
 };
+
+// Deflate turns one 258-byte match into at least two bits, so no stream
+// inflates by more than 1032 : 1.
+constexpr unsigned long long kMaxInflateRatio = 1032;
+
+// The bytes the image data inflates to: per (Adam7 pass) row one filter byte
+// and the packed pixels. Saturates instead of wrapping.
+unsigned long long InflatedImageBytes(png_uint_32 width, png_uint_32 height, int bitsPerPixel,
+                                      bool interlaced) {
+  unsigned long long total = 0;
+  for (int pass = 0; pass < (interlaced ? 7 : 1); ++pass) {
+    const unsigned long long cols = interlaced ? PNG_PASS_COLS(width, pass) : width;
+    const unsigned long long rows = interlaced ? PNG_PASS_ROWS(height, pass) : height;
+    if (cols == 0 || rows == 0) continue;
+    const unsigned long long rowBytes = 1 + (cols * unsigned(bitsPerPixel) + 7) / 8;
+    unsigned long long passBytes = 0;
+    if (__builtin_mul_overflow(rowBytes, rows, &passBytes) ||
+        __builtin_add_overflow(total, passBytes, &total)) {
+      return ~0ULL;
+    }
+  }
+  return total;
+}
 
 // Asked for n bytes, hands out what is left and zeros past the end, so a
 // truncated stream fails inside libpng's own checks.
@@ -111,6 +137,13 @@ bool ReadImage(PngDecode* job) {
   png_get_IHDR(job->png, job->info, &width, &height, &bitDepth, &colourType, &interlace,
                &compression, &filter);
   if (width == 0 || height == 0 || width > INT_MAX || height > INT_MAX) return false;
+  // A header is a few bytes and may claim gigabytes of pixels: a claim the
+  // stream is too short to carry even at deflate's best ratio fails here,
+  // before anything is sized for it.
+  const int bitsPerPixel = png_get_channels(job->png, job->info) * bitDepth;
+  const unsigned long long inflated =
+      InflatedImageBytes(width, height, bitsPerPixel, interlace != PNG_INTERLACE_NONE);
+  if (inflated / kMaxInflateRatio >= job->streamBytes) return false;
   job->width = int(width);
   job->height = int(height);
   RequestTransformations(job->png, job->info, bitDepth, colourType);
@@ -207,6 +240,7 @@ PIX_MemBitmap* PIX_DecodePngMemory(const void* data, int length) {
     FinishDecode(&job, false);
     return nullptr;
   }
+  job.streamBytes = static_cast<unsigned long long>(length);
   MemoryCursor cursor = {static_cast<const unsigned char*>(data), length, 0};
   png_set_read_fn(job.png, &cursor, ReadFromMemory);
   const bool ok = ReadImage(&job);
@@ -219,6 +253,13 @@ PIX_IBitmap* PIX_DecodePngFile(const char* path, PIX_IBitmap* bitmap) {
   PngDecode job;
   job.file = PIX_OpenFileForReading(path);
   if (!job.file) return nullptr;
+  // A stream of unknown length (a pipe) could claim any size: refused.
+  const long long fileBytes = PIX_FileLength(job.file);
+  if (fileBytes <= 0) {
+    std::fclose(job.file);
+    return nullptr;
+  }
+  job.streamBytes = static_cast<unsigned long long>(fileBytes);
   job.bitmap = bitmap;
   if (!CreateReader(&job)) {
     FinishDecode(&job, false);

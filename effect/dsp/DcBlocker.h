@@ -12,4 +12,6 @@ struct DcBlocker {
     previousOutput = y;
     return y;
   }
+
+  double StateSum() const { return previousInput + previousOutput; }
 };

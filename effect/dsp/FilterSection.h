@@ -61,6 +61,23 @@ struct FilterSection {
     }
   }
 
+  // Every history entry added up: finite exactly when each entry is (short
+  // of an overflow far beyond anything a working filter holds). Costs 2N
+  // additions, so it can be checked once per block.
+  double HistorySum() const {
+    double sum = 0.0;
+    for (int i = 0; i < N; ++i) sum += x[i] + y[i];
+    return sum;
+  }
+
+  // Silence in the histories, as in a new section; the coefficients stay.
+  void ClearHistory() {
+    for (int i = 0; i < N; ++i) {
+      x[i] = 0.0;
+      y[i] = 0.0;
+    }
+  }
+
   // Direct form: the newest input's product comes second, after the one of
   // the previous input; the sum runs left to right in that fixed order.
   double ProcessSample(double in) {

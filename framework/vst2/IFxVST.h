@@ -91,9 +91,6 @@ class IFxVST : public IFxBase {
   static void VSTSetParameter(AEffect* effect, VstInt32 index, float value);
   static float VSTGetParameter(AEffect* effect, VstInt32 index);
 
-  // Host block sizes are cut to this many frames for the scratch buffers;
-  // longer host calls are processed in slices of it.
-  static constexpr int kMaxScratchFrames = 1 << 16;
   // effSetChunk refuses byte counts above this (our chunks are a few hundred
   // bytes; a larger count is a host fault, not a state).
   static constexpr VstIntPtr kMaxChunkBytes = 16 << 20;

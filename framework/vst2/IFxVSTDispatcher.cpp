@@ -10,6 +10,7 @@
 #include "framework/plugbase/IEditorLink.h"
 #include "framework/plugbase/FixedText.h"
 #include "framework/plugbase/PackedVersion.h"
+#include "framework/plugbase/HostLimits.h"
 #include "framework/plugbase/Trace.h"
 #include "framework/vst2/IFxVST.h"
 
@@ -212,11 +213,11 @@ void IFxVST::WriteValueText(int index, double value, bool normalized, char* text
   CopyFixedText(text, kParamTextBytes, shown.c_str());
 }
 
-// A sample rate that is not a positive number would turn every coefficient
-// into infinities or NaNs that never leave the filters again; it is ignored.
+// A rate no audio interface runs at would make the filters diverge; the last
+// good rate stays in force.
 void IFxVST::SetSampleRateFromHost(float rate) {
   const double r = rate;
-  if (!(r > 0.0) || !std::isfinite(r)) return;
+  if (!IsUsableSampleRate(r)) return;
   SetSampleRate(r);
   ResetProcessing();
 }

@@ -7,6 +7,7 @@
 
 #include "framework/plugbase/IEditorLink.h"
 #include "framework/plugbase/HostIdentity.h"
+#include "framework/plugbase/HostLimits.h"
 #include "framework/plugbase/Trace.h"
 #include "framework/vst3/IFxParameter.h"
 #include "framework/vst3/Vst3Text.h"
@@ -111,8 +112,10 @@ void IFxVST3::RegisterBusesAndParameters() {
   AddAudioBus(kOutput, OutputBusNames().empty() ? "" : OutputBusNames()[0].c_str(),
               ArrangementFor(nOut), kMain, kDefaultActive);
   if (NumPresets() > 0) {
+    // Hosts that find kIsProgramChange expect the list flag with it: the
+    // value picks one preset out of a list, it is not a continuous control.
     AddParameter(std::make_unique<HostParameter>(kProgramSelectParamId, "Preset", NumPresets(),
-                                                 0.0, kIsProgramChange, kRootUnitId));
+                                                 0.0, kIsProgramChange | kIsList, kRootUnitId));
   }
   AddParameter(std::make_unique<ListParameter>(
       kHostBypassParamId, "Bypass", std::vector<std::string>{"off", "on"}, 0,
@@ -132,6 +135,13 @@ void IFxVST3::RegisterBusesAndParameters() {
     }
     AddParameter(std::make_unique<IFxParameter>(record, static_cast<ParamID>(i), unit));
   }
+}
+
+// The controller shows the processing's bypass whenever the processing's
+// changes: a block's bypass queue, a restored state, a new set-up.
+void IFxVST3::SetHostBypass(bool on) {
+  SetBypassed(on);
+  controllerBypass_ = on;
 }
 
 tresult IFxVST3::setActive(TBool state) {
@@ -174,18 +184,25 @@ uint32 IFxVST3::getLatencySamples() { return static_cast<uint32>(GetLatency()); 
 
 uint32 IFxVST3::getTailSamples() { return static_cast<uint32>(GetTailSize()); }
 
+// A set-up the effect cannot run is refused whole, so that the last good one
+// stays in force: no block size means no output could ever be written, and
+// at a rate no audio interface runs at the filters diverge.
 tresult IFxVST3::setupProcessing(ProcessSetup& setup) {
   if (canProcessSampleSize(setup.symbolicSampleSize) != kResultOk) return kResultFalse;
+  if (setup.maxSamplesPerBlock <= 0 || !IsUsableSampleRate(setup.sampleRate)) {
+    return kInvalidArgument;
+  }
   ProcessLockGuard guard(Lock());
   try {
-    SetBlockSize(setup.maxSamplesPerBlock);
+    // Longer calls are processed in slices of the scratch length.
+    SetBlockSize(std::min(setup.maxSamplesPerBlock, kMaxScratchFrames));
   } catch (const std::bad_alloc&) {
     // The buffers that did grow are larger than the block size still in
     // force, so processing stays inside them.
     return kOutOfMemory;
   }
   SetSampleRate(setup.sampleRate);
-  SetBypassed(false);
+  SetHostBypass(false);
   ResetProcessing();
   setup_ = setup;
   return kResultOk;
@@ -193,24 +210,31 @@ tresult IFxVST3::setupProcessing(ProcessSetup& setup) {
 
 // ---------------------------------------------------------------- process
 
+// A block with frames to fill answers kResultOk only when its outputs were
+// written; a host that gets kResultFalse knows its buffers hold no audio.
 tresult IFxVST3::process(ProcessData& data) {
   try {
     ProcessLockGuard guard(Lock());
     if (data.processContext) context_ = *data.processContext;
     ApplyParameterChanges(data.inputParameterChanges);
+    if (data.numSamples < 0) return kInvalidArgument;
+    // A block of no frames only carries parameter changes.
+    const tresult unwritten = data.numSamples == 0 ? kResultOk : kResultFalse;
     // The block's own sample size says which buffer type the host passed; a
     // block that contradicts the set-up is not read as the other type.
-    if (data.symbolicSampleSize != setup_.symbolicSampleSize) return kResultOk;
+    if (data.symbolicSampleSize != setup_.symbolicSampleSize) return unwritten;
+    bool written = false;
     if (setup_.symbolicSampleSize == kSample32) {
-      ProcessAudio<float>(data);
+      written = ProcessAudio<float>(data);
     } else if (setup_.symbolicSampleSize == kSample64) {
-      ProcessAudio<double>(data);
+      written = ProcessAudio<double>(data);
     }
+    return written ? kResultOk : unwritten;
   } catch (const std::bad_alloc&) {
     // Only the first load of a preset allocates here (it captures the live
     // state); the block is dropped rather than letting the failure escape.
+    return kOutOfMemory;
   }
-  return kResultOk;
 }
 
 // Only the last point of each queue counts; all of a block's changes apply
@@ -227,7 +251,7 @@ void IFxVST3::ApplyParameterChanges(IParameterChanges* changes) {
     if (points <= 0 || queue->getPoint(points - 1, offset, value) != kResultOk) continue;
     const ParamID id = queue->getParameterId();
     if (id == kHostBypassParamId) {
-      SetBypassed(value > 0.5);
+      SetHostBypass(value > 0.5);
     } else if (id == kProgramSelectParamId) {
       // The index is trunc(value x presets): 1.0 names no preset, and
       // neither does any value that truncates outside the list.
@@ -290,16 +314,16 @@ int IFxVST3::ConnectOutputs(const ProcessData& data, HostPointers<Sample>& host)
 // The core processes calls longer than the block size in block-size slices,
 // so that no scratch buffer is ever overrun.
 template <class Sample>
-void IFxVST3::ProcessAudio(ProcessData& data) {
+bool IFxVST3::ProcessAudio(ProcessData& data) {
   HostPointers<Sample>& host = PointersFor(static_cast<Sample*>(nullptr));
   const int numInputs = ConnectInputs(data, host);
   const int numOutputs = ConnectOutputs(data, host);
   if constexpr (sizeof(Sample) == sizeof(float)) {
-    ProcessHostBuffers(host.inputs.data(), numInputs, host.outputs.data(), numOutputs,
-                       data.numSamples, false, IsBypassed());
+    return ProcessHostBuffers(host.inputs.data(), numInputs, host.outputs.data(), numOutputs,
+                              data.numSamples, false, IsBypassed());
   } else {
-    ProcessHostBuffers(host.inputs.data(), numInputs, host.outputs.data(), numOutputs,
-                       data.numSamples, IsBypassed());
+    return ProcessHostBuffers(host.inputs.data(), numInputs, host.outputs.data(), numOutputs,
+                              data.numSamples, IsBypassed());
   }
 }
 
@@ -338,7 +362,7 @@ tresult IFxVST3::setEditorState(IBStream* stream) {
     UnserializeState(chunk, 0);
     int32 flag = 0;
     if (stream->read(&flag, 4, &got) != kResultOk) return kResultFalse;
-    SetBypassed(flag != 0);
+    SetHostBypass(flag != 0);
     RefreshEditorControls();
     return kResultOk;
   } catch (const std::bad_alloc&) {
@@ -381,14 +405,23 @@ ParamValue IFxVST3::plainParamToNormalized(ParamID id, ParamValue plainValue) {
 ParamValue IFxVST3::getParamNormalized(ParamID id) {
   if (id == kHostBypassParamId) {
     ProcessLockGuard guard(Lock());
-    return IsBypassed() ? 1.0 : 0.0;
+    return controllerBypass_ ? 1.0 : 0.0;
   }
   if (!IsParamRecordId(id)) return 0.0;
   ProcessLockGuard guard(Lock());
   return GetParam(static_cast<int>(id))->NormalizedValue();
 }
 
+// The host bypass set here is what the controller reports from now on; the
+// audio follows it when the host sends the same change with a block, as the
+// format has hosts do, so the processing and the saved state keep one source.
 tresult IFxVST3::setParamNormalized(ParamID id, ParamValue value) {
+  if (id == kHostBypassParamId) {
+    if (std::isnan(value)) return kResultFalse;
+    ProcessLockGuard guard(Lock());
+    controllerBypass_ = value > 0.5;
+    return kResultOk;
+  }
   if (!IsParamRecordId(id)) return kResultFalse;
   ProcessLockGuard guard(Lock());
   GetParam(static_cast<int>(id))->ApplyNormalized(value);

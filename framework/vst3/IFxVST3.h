@@ -37,6 +37,15 @@ class IFxVST3 : public IFxBase, public vst3::CombinedComponent {
 
   // ---- IComponent ----
   vst3::tresult TORVA_VST3_API setActive(vst3::TBool state) override;
+  // Host thread; the processing lock is taken inside. The same stream as the
+  // controller's state: a host that saves or restores only the component
+  // keeps every setting.
+  vst3::tresult TORVA_VST3_API setState(vst3::IBStream* state) override {
+    return setEditorState(state);
+  }
+  vst3::tresult TORVA_VST3_API getState(vst3::IBStream* state) override {
+    return getEditorState(state);
+  }
 
   // ---- IAudioProcessor ----
   vst3::tresult TORVA_VST3_API setBusArrangements(vst3::SpeakerArrangement* inputs,
@@ -45,11 +54,14 @@ class IFxVST3 : public IFxBase, public vst3::CombinedComponent {
                                                   vst3::int32 numOuts) override;
   vst3::tresult TORVA_VST3_API canProcessSampleSize(vst3::int32 symbolicSampleSize) override;
   vst3::uint32 TORVA_VST3_API getLatencySamples() override;
+  // Host thread outside processing. Refuses (kInvalidArgument) a set-up
+  // without frames or at a rate outside IsUsableSampleRate, keeping the last.
   vst3::tresult TORVA_VST3_API setupProcessing(vst3::ProcessSetup& setup) override;
   // Audio thread. Applies the last point of every parameter queue, then
   // processes numSamples frames in slices of at most the block size. Null
   // bus arrays or channel pointers read and write scratch buffers instead;
-  // a block whose sample size differs from the set-up's gets no audio work.
+  // a block whose sample size differs from the set-up's gets no audio work
+  // and answers kResultFalse.
   vst3::tresult TORVA_VST3_API process(vst3::ProcessData& data) override;
   vst3::uint32 TORVA_VST3_API getTailSamples() override;
 
@@ -136,8 +148,12 @@ class IFxVST3 : public IFxBase, public vst3::CombinedComponent {
   void IdentifyHostFrom(vst3::FUnknown* context);
   void RegisterBusesAndParameters();
   void ApplyParameterChanges(vst3::IParameterChanges* changes);
+  // Lock held. The host bypass as both the processing and the controller
+  // see it.
+  void SetHostBypass(bool on);
+  // False when the block's outputs could not be written.
   template <class Sample>
-  void ProcessAudio(vst3::ProcessData& data);
+  bool ProcessAudio(vst3::ProcessData& data);
 
   // Host channel pointers of the current call in connected-channel order.
   // Sized at construction: the audio path allocates nothing.
@@ -155,6 +171,10 @@ class IFxVST3 : public IFxBase, public vst3::CombinedComponent {
   vst3::ProcessSetup setup_;
   vst3::ProcessContext context_;
   vst3::ProgramList programList_;
+  // The host bypass as the controller reports it: what the host last set
+  // through setParamNormalized, or the processing's own flag when that last
+  // changed.
+  bool controllerBypass_ = false;
   HostPointers<float> pointers32_;
   HostPointers<double> pointers64_;
 };

@@ -14,3 +14,10 @@ std::FILE* PIX_OpenFileForReading(const char* path) {
   }
   return std::fopen(path, "rb");
 }
+
+long long PIX_FileLength(std::FILE* file) {
+  if (_fseeki64(file, 0, SEEK_END) != 0) return -1;
+  const long long length = _ftelli64(file);
+  if (_fseeki64(file, 0, SEEK_SET) != 0) return -1;
+  return length;
+}

@@ -4,6 +4,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "pix/PIX_ImageReader.h"
 #include "pix/PIX_PngReader.h"
 #include "pix/PIX_SysBitmap.h"
+#include "tests/pix/AllocationProbe.h"
 #include "tests/pix/PngFixture.h"
 #include "tests/pix/PixTestBitmaps.h"
 
@@ -188,7 +190,8 @@ TEST(PngDecode, BrokenStreamsGiveNull) {
 }
 
 // An image whose pixel buffer would not fit in an int is refused before any
-// pixel is allocated, never allocated short.
+// pixel is allocated, never allocated short; a caller's bitmap keeps its
+// size and pixels.
 TEST(PngDecode, OversizedImagesAreRefused) {
   const Bytes huge = pngfixture::HeaderOnly(40000, 40000);
   EXPECT_EQ(PIX_DecodePngMemory(huge.data(), int(huge.size())), nullptr);
@@ -198,9 +201,64 @@ TEST(PngDecode, OversizedImagesAreRefused) {
   PIX_MemBitmap mine;
   mine.SetSize(3, 3);
   EXPECT_EQ(PIX_DecodePngFile(path.c_str(), &mine), nullptr);
-  // The decoder asked the bitmap for the image's size, which it refused.
-  EXPECT_EQ(mine.Width(), 0);
-  EXPECT_EQ(mine.PixelData(), nullptr);
+  EXPECT_EQ(mine.Width(), 3);
+  EXPECT_NE(mine.PixelData(), nullptr);
+  fs::remove_all(dir);
+}
+
+// Records every size the decoder asks for.
+class SizeRecordingBitmap : public PIX_MemBitmap {
+ public:
+  bool SetSize(int width, int height) override {
+    largest = std::max(largest, (long long)width * height);
+    return PIX_MemBitmap::SetSize(width, height);
+  }
+  long long largest = 0;
+};
+
+// A header claiming more pixels than the stream could carry even at
+// deflate's best ratio (1032 : 1) is refused before anything is sized for
+// it, on the memory path, the file path and through the reader list. The
+// claims fit in an int, so without the check the bitmap is allocated.
+TEST(PngDecode, SizeClaimsTheStreamCannotCarryAreRefusedBeforeAllocating) {
+  struct Claim {
+    const char* what;
+    Bytes png;
+  } claims[] = {
+      {"20000 x 20000 RGBA, 57 bytes", pngfixture::HeaderOnly(20000, 20000)},
+      {"23000 x 23000 RGBA", pngfixture::HeaderOnly(23000, 23000)},
+      {"1 x 400000000 RGBA (a filter byte per row)", pngfixture::HeaderOnly(1, 400000000)},
+  };
+  const fs::path dir = TestFolder();
+  const ImageReaderEntry* reader = PIX_ImageReaders();
+  ASSERT_NE(reader, nullptr);
+  for (const Claim& c : claims) {
+    SCOPED_TRACE(c.what);
+    ASSERT_LT(c.png.size(), 100u);
+    const std::size_t memoryPeak = pixtest::LargestAllocationDuring([&] {
+      EXPECT_EQ(PIX_DecodePngMemory(c.png.data(), int(c.png.size())), nullptr);
+    });
+    if (pixtest::AllocationProbeWorks()) {
+      EXPECT_LT(memoryPeak, std::size_t(1) << 20);
+    }
+
+    const std::string path = WriteFile(dir, "claim.png", c.png);
+    SizeRecordingBitmap into;
+    EXPECT_EQ(PIX_DecodePngFile(path.c_str(), &into), nullptr);
+    EXPECT_EQ(into.largest, 0);
+    const std::size_t filePeak = pixtest::LargestAllocationDuring([&] {
+      EXPECT_EQ(PIX_DecodePngFile(path.c_str(), nullptr), nullptr);
+      EXPECT_EQ(reader->open(path.c_str(), true, nullptr), nullptr);
+    });
+    if (pixtest::AllocationProbeWorks()) {
+      EXPECT_LT(filePeak, std::size_t(1) << 20);
+    }
+  }
+  // Real images pass the check, interlaced ones and 1-bit ones included.
+  for (const pngfixture::Spec& spec : kImages) {
+    std::unique_ptr<PIX_MemBitmap> b(DecodeBytes(pngfixture::Encode(spec)));
+    ExpectImage(b.get(), spec);
+  }
   fs::remove_all(dir);
 }
 

@@ -204,6 +204,23 @@ struct HostFault {
   float opt;
 };
 
+// processReplacing over `frames` frames of the test signal; each output
+// holds kGuard frames of kGuardValue behind the block, which no call may
+// write.
+void ProcessTestSignal(HostedEffect& fx, int frames, std::vector<float>& outL,
+                       std::vector<float>& outR) {
+  std::vector<float> inL(frames), inR(frames);
+  outL.assign(frames + kGuard, kGuardValue);
+  outR.assign(frames + kGuard, kGuardValue);
+  for (int f = 0; f < frames; ++f) {
+    inL[f] = static_cast<float>(Signal(0, f));
+    inR[f] = static_cast<float>(Signal(1, f));
+  }
+  float* in[2] = {inL.data(), inR.data()};
+  float* out[2] = {outL.data(), outR.data()};
+  fx.effect->processReplacing(fx.effect, in, out, frames);
+}
+
 // Block sizes and sample rates no host should send leave the effect working
 // and its output finite.
 TEST(Vst2AudioHostFaults, OutputStaysFiniteAndInsideTheBuffers) {
@@ -221,15 +238,8 @@ TEST(Vst2AudioHostFaults, OutputStaysFiniteAndInsideTheBuffers) {
     fx.Start(kSampleRate, kBlockSize);
     fx.Dispatch(c.opcode, 0, c.value, nullptr, c.opt);
     const int frames = 3000;
-    std::vector<float> inL(frames), inR(frames), outL(frames + kGuard, kGuardValue),
-        outR(frames + kGuard, kGuardValue);
-    for (int f = 0; f < frames; ++f) {
-      inL[f] = static_cast<float>(Signal(0, f));
-      inR[f] = static_cast<float>(Signal(1, f));
-    }
-    float* in[2] = {inL.data(), inR.data()};
-    float* out[2] = {outL.data(), outR.data()};
-    fx.effect->processReplacing(fx.effect, in, out, frames);
+    std::vector<float> outL, outR;
+    ProcessTestSignal(fx, frames, outL, outR);
     double energy = 0.0;
     for (int f = 0; f < frames; ++f) {
       ASSERT_TRUE(std::isfinite(outL[f]) && std::isfinite(outR[f])) << c.what << " frame " << f;
@@ -239,6 +249,40 @@ TEST(Vst2AudioHostFaults, OutputStaysFiniteAndInsideTheBuffers) {
     for (int f = frames; f < frames + kGuard; ++f) {
       ASSERT_EQ(outL[f], kGuardValue) << c.what;
       ASSERT_EQ(outR[f], kGuardValue) << c.what;
+    }
+  }
+}
+
+// Rates no audio interface runs at made the filters diverge (infinite or NaN
+// output within a second; 1661 at 2 MHz). Such a request is ignored: the
+// output is bit for bit that of an instance that never got it. The range's
+// own ends are taken (the output then differs from 48 kHz's).
+TEST(Vst2AudioHostFaults, RatesOutsideTheHardwareRangeKeepTheLastGoodRate) {
+  struct RateCase {
+    float rate;
+    bool taken;
+  } cases[] = {{1.0f, false},       {10.0f, false},     {7999.0f, false}, {768001.0f, false},
+               {2.0e6f, false},     {5.0e6f, false},    {1.0e9f, false},  {8000.0f, true},
+               {768000.0f, true}};
+  const int frames = 4800;
+  auto run = [&](const float* rate) {
+    HostedEffect fx;
+    fx.Start(kSampleRate, kBlockSize);
+    if (rate) fx.Dispatch(effSetSampleRate, 0, 0, nullptr, *rate);
+    std::vector<float> outL, outR;
+    ProcessTestSignal(fx, frames, outL, outR);
+    outL.resize(frames);
+    return outL;
+  };
+  const std::vector<float> reference = run(nullptr);
+  for (const RateCase& c : cases) {
+    SCOPED_TRACE(c.rate);
+    const std::vector<float> out = run(&c.rate);
+    for (float v : out) ASSERT_TRUE(std::isfinite(v) && std::fabs(v) < 2.0f) << v;
+    if (c.taken) {
+      EXPECT_NE(out, reference);
+    } else {
+      EXPECT_EQ(out, reference);
     }
   }
 }

@@ -81,7 +81,7 @@ TEST(Vst3Controller, ParameterListInHostOrder) {
     double defaultNormalized;
     int32 flags;
   } rows[] = {
-      {kProgramSelectParamId, "Preset", 1, 0.0, 0x8000},
+      {kProgramSelectParamId, "Preset", 1, 0.0, 0x8008},  // kIsProgramChange | kIsList
       {kHostBypassParamId, "Bypass", 1, 0.0, 0x10009},
       {0, "Mic Placement", 0, 0.0, 1},
       {1, "Cabinet Size", 0, 0.5, 1},
@@ -191,6 +191,21 @@ TEST(Vst3Controller, SampleSizesAndSetup) {
     ProcessSetup setup{kRealtime, r.size, 256, 48000.0};
     EXPECT_EQ(s.processor->setupProcessing(setup), r.result) << r.size;
   }
+  // No frames per block, or a rate no audio interface runs at: refused.
+  struct Refused {
+    int32 maxBlock;
+    double rate;
+  } refused[] = {{0, 48000.0},    {-64, 48000.0}, {256, 1.0},   {256, 10.0},
+                 {256, 7999.0},   {256, 768001.0}, {256, 2.0e6}, {256, 5.0e6},
+                 {256, 1.0e9},    {256, std::nan("")}, {256, -48000.0}};
+  for (const Refused& r : refused) {
+    ProcessSetup setup{kRealtime, kSample32, r.maxBlock, r.rate};
+    EXPECT_EQ(s.processor->setupProcessing(setup), kInvalidArgument) << r.maxBlock << " " << r.rate;
+  }
+  for (double rate : {8000.0, 768000.0}) {
+    ProcessSetup setup{kRealtime, kSample32, 1, rate};
+    EXPECT_EQ(s.processor->setupProcessing(setup), kResultOk) << rate;
+  }
   EXPECT_EQ(s.processor->getLatencySamples(), 0u);
   EXPECT_EQ(s.processor->getTailSamples(), 0u);
 }
@@ -263,7 +278,11 @@ TEST(Vst3Controller, NormalizedValuesByIdentifier) {
   EXPECT_DOUBLE_EQ(s.controller->getParamNormalized(1), 0.25);
   EXPECT_EQ(s.controller->setParamNormalized(4, 0.4), kResultOk);
   EXPECT_EQ(s.controller->getParamNormalized(4), 0.0);
-  EXPECT_EQ(s.controller->setParamNormalized(kHostBypassParamId, 1.0), kResultFalse);
+  EXPECT_EQ(s.controller->setParamNormalized(kHostBypassParamId, 1.0), kResultOk);
+  EXPECT_EQ(s.controller->getParamNormalized(kHostBypassParamId), 1.0);
+  EXPECT_EQ(s.controller->setParamNormalized(kHostBypassParamId, 0.5), kResultOk);
+  EXPECT_EQ(s.controller->getParamNormalized(kHostBypassParamId), 0.0);
+  EXPECT_EQ(s.controller->setParamNormalized(kHostBypassParamId, std::nan("")), kResultFalse);
   EXPECT_EQ(s.controller->setParamNormalized(kProgramSelectParamId, 0.0), kResultFalse);
   EXPECT_EQ(s.controller->setParamNormalized(5, 0.0), kResultFalse);
 }

@@ -37,8 +37,18 @@ TEST(Vst3Deliverables, LinuxModuleExportsOnlyItsEntryPoints) {
   EXPECT_EQ(names, (std::set<std::string>{"GetPluginFactory", "ModuleEntry", "ModuleExit"}));
 }
 
+// Current validators refuse a single-file module on Windows: the deliverable
+// is the bundle folder, its inner file the module itself (which older hosts
+// also load on its own).
+TEST(Vst3Deliverables, WindowsModuleIsABundleFolder) {
+  if (!Exists(kDist + "/windows/TORVA.dll")) GTEST_SKIP() << "no Windows build in " << kDist;
+  const std::string bundle = kDist + "/windows/TORVA.vst3";
+  EXPECT_EQ(RunCommand("test -d '" + bundle + "' && echo folder"), "folder\n");
+  EXPECT_TRUE(Exists(bundle + "/Contents/x86_64-win/TORVA.vst3"));
+}
+
 TEST(Vst3Deliverables, WindowsModuleImportsOnlySystemLibraries) {
-  const std::string dll = kDist + "/windows/TORVA.vst3";
+  const std::string dll = kDist + "/windows/TORVA.vst3/Contents/x86_64-win/TORVA.vst3";
   if (!Exists(dll)) GTEST_SKIP() << "no Windows build in " << dll;
   const std::string dump = RunCommand("x86_64-w64-mingw32-objdump -p '" + dll + "'");
   ASSERT_FALSE(dump.empty());

@@ -3,8 +3,10 @@
 // context with a name, a memory stream that can run short or fail, parameter
 // queues for one block, and a component handler. They live on the test's
 // stack; their counts only record what the plug-in holds.
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +17,14 @@
 namespace host {
 
 using namespace vst3;
+
+// The object's interface I (one reference added), or null.
+template <class I>
+I* Query(FUnknown* object) {
+  void* p = nullptr;
+  if (!object || object->queryInterface(I::iid.bytes, &p) != kResultOk) return nullptr;
+  return static_cast<I*>(p);
+}
 
 // Reference counting without deletion, and one-interface queries.
 template <class Interface>

@@ -122,7 +122,7 @@ R CallSlot(void* iface, int slot, A... args) {
 TEST(Vst3InterfaceIds, ModuleVtableSlotsMatchTheInterface) {
   host::PluginSession s;
   ASSERT_TRUE(s.Ok());
-  host::MemoryStream stream;
+  host::MemoryStream stream, componentStream;
   void* editor2 = nullptr;
   ASSERT_EQ(s.component->queryInterface(IEditController2::iid.bytes, &editor2), kResultOk);
   IPluginFactory* factory = host::SharedModule()->GetFactory();
@@ -140,8 +140,8 @@ TEST(Vst3InterfaceIds, ModuleVtableSlotsMatchTheInterface) {
       {"IComponent::getBusCount 7",
        [&] { return CallSlot<int32>(s.component, 7, int32{kAudio}, int32{kOutput}) == 1; }},
       {"IComponent::getState 13",
-       [&] { return CallSlot<tresult>(s.component, 13, static_cast<IBStream*>(&stream)) ==
-                    kNotImplemented; }},
+       [&] { return CallSlot<tresult>(s.component, 13, static_cast<IBStream*>(&componentStream)) ==
+                        kResultOk && componentStream.bytes_.size() == 44; }},
       {"IAudioProcessor::canProcessSampleSize 5",
        [&] { return CallSlot<tresult>(s.processor, 5, int32{kSample64}) == kResultOk; }},
       {"IAudioProcessor::getTailSamples 10",

@@ -1,9 +1,11 @@
 #include "tests/vst3/ModuleLoader.h"
 
 // Windows hosts call InitDll/ExitDll; Linux hosts ModuleEntry(handle) and
-// ModuleExit, and find the library inside the bundle.
+// ModuleExit. Both find the library inside the bundle.
 #ifdef _WIN32
-std::string ModuleLoader::ModulePath() { return std::string(TORVA_DIST_PLATFORM_DIR) + "/TORVA.vst3"; }
+std::string ModuleLoader::ModulePath() {
+  return std::string(TORVA_DIST_PLATFORM_DIR) + "/TORVA.vst3/Contents/x86_64-win/TORVA.vst3";
+}
 
 static bool RunEntry(ModuleLibrary& library) {
   auto init = reinterpret_cast<bool(TORVA_VST3_API*)()>(library.Symbol("InitDll"));

@@ -26,15 +26,6 @@ Uid ExpectedClassId() {
 #endif
 }
 
-namespace {
-template <class I>
-I* Query(FUnknown* object) {
-  void* p = nullptr;
-  if (!object || object->queryInterface(I::iid.bytes, &p) != kResultOk) return nullptr;
-  return static_cast<I*>(p);
-}
-}  // namespace
-
 PluginSession::PluginSession() {
   ModuleLoader* module = SharedModule();
   if (!module) {

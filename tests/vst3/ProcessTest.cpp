@@ -2,8 +2,10 @@
 // in-process on the host-less binding.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 
 #include "framework/offline/IFxOffline.h"
 #include "tests/vst3/PluginSession.h"
@@ -165,6 +167,98 @@ TEST(Vst3Process, HostBypassCopiesInputToOutput) {
   }
 }
 
+// The sequence of the conformance validator's bypass persistence check, as
+// a host runs it: the controller must report the bypass the host set before
+// any block carries it, and the saved state must bring it back.
+TEST(Vst3Process, HostBypassPersistsThroughTheValidatorSequence) {
+  PluginSession s;
+  ASSERT_TRUE(s.Ok());
+  s.Prepare(2, kSample32, 64);
+  auto in = Convert<float>(host::TestSignal(2, 64)), out = in;
+  auto processWithBypass = [&](double value) {
+    host::ParamChanges changes;
+    changes.Add(kHostBypassParamId, {{0, value}});
+    return s.Process<float>(in, out, 64, &changes);
+  };
+  // 1. set bypass on in the controller and read it back
+  ASSERT_EQ(s.controller->setParamNormalized(kHostBypassParamId, 1.0), kResultOk);
+  EXPECT_EQ(s.controller->getParamNormalized(kHostBypassParamId), 1.0);
+  // 2. process (the host sends the same change with the block)
+  ASSERT_EQ(processWithBypass(1.0), kResultOk);
+  EXPECT_EQ(out, in);  // bypassed: a copy
+  EXPECT_EQ(s.controller->getParamNormalized(kHostBypassParamId), 1.0);
+  // 3. save
+  host::MemoryStream saved;
+  ASSERT_EQ(s.component->getState(&saved), kResultOk);
+  // 4. set bypass off, read back, process
+  ASSERT_EQ(s.controller->setParamNormalized(kHostBypassParamId, 0.0), kResultOk);
+  EXPECT_EQ(s.controller->getParamNormalized(kHostBypassParamId), 0.0);
+  ASSERT_EQ(processWithBypass(0.0), kResultOk);
+  EXPECT_NE(out, in);  // the cabinet runs again
+  EXPECT_EQ(s.controller->getParamNormalized(kHostBypassParamId), 0.0);
+  // 5. load, read back
+  saved.position_ = 0;
+  ASSERT_EQ(s.component->setState(&saved), kResultOk);
+  EXPECT_EQ(s.controller->getParamNormalized(kHostBypassParamId), 1.0);
+  ASSERT_EQ(s.Process<float>(in, out, 64), kResultOk);
+  EXPECT_EQ(out, in);  // the loaded state bypasses the audio as well
+}
+
+// A refused set-up leaves the last good one in force: the audio is bit for
+// bit that of an instance that never saw the request.
+TEST(Vst3Process, RefusedSetupKeepsTheLastGoodOne) {
+  const ProcessSetup bad[] = {
+      {kRealtime, kSample32, 0, 48000.0},   {kRealtime, kSample32, -1, 48000.0},
+      {kRealtime, kSample32, 64, 1.0},      {kRealtime, kSample32, 64, 10.0},
+      {kRealtime, kSample32, 64, 2.0e6},    {kRealtime, kSample32, 64, 5.0e6},
+      {kRealtime, kSample32, 64, 1.0e9},
+  };
+  auto run = [](const ProcessSetup* extra) {
+    PluginSession s;
+    EXPECT_TRUE(s.Ok());
+    s.Prepare(2, kSample32, 64, 48000.0);
+    if (extra) {
+      ProcessSetup copy = *extra;
+      EXPECT_EQ(s.processor->setupProcessing(copy), kInvalidArgument);
+    }
+    auto in = Convert<float>(host::TestSignal(2, 4800)), out = in;
+    EXPECT_EQ(s.Process<float>(in, out, 4800), kResultOk);
+    return out;
+  };
+  const auto reference = run(nullptr);
+  for (const ProcessSetup& setup : bad) {
+    SCOPED_TRACE(std::to_string(setup.maxSamplesPerBlock) + " " + std::to_string(setup.sampleRate));
+    const auto out = run(&setup);
+    for (const auto& channel : out) {
+      for (float v : channel) ASSERT_TRUE(std::isfinite(v) && std::fabs(v) < 2.0f) << v;
+    }
+    EXPECT_EQ(out, reference);
+  }
+}
+
+// A host may announce any block size: the scratch buffers stop at 65536
+// frames (an announced 2^31 - 1 once reserved 16 GB per channel), and calls
+// longer than that are processed in slices, the same audio as in small blocks.
+TEST(Vst3Process, HugeAnnouncedBlockSizeIsCappedAndSliced) {
+  PluginSession huge, small;
+  ASSERT_TRUE(huge.Ok() && small.Ok());
+  huge.Prepare(2, kSample32, 0x7fffffff);
+  small.Prepare(2, kSample32, 512);
+  auto in = Convert<float>(host::TestSignal(2, 70000)), a = in, b = in;
+  ASSERT_EQ(huge.Process<float>(in, a, 70000), kResultOk);
+  for (int start = 0; start < 70000; start += 512) {
+    const int n = std::min(512, 70000 - start);
+    std::vector<std::vector<float>> i2(2), o2(2);
+    for (int c = 0; c < 2; ++c) {
+      i2[c].assign(in[c].begin() + start, in[c].begin() + start + n);
+      o2[c].resize(n);
+    }
+    ASSERT_EQ(small.Process<float>(i2, o2, n), kResultOk);
+    for (int c = 0; c < 2; ++c) std::copy(o2[c].begin(), o2[c].end(), b[c].begin() + start);
+  }
+  EXPECT_EQ(a, b);
+}
+
 TEST(Vst3Process, ParameterQueuesUseTheirLastPoint) {
   struct Row {
     const char* what;
@@ -219,20 +313,23 @@ TEST(Vst3Process, BrokenBusDataNeverCrashes) {
   enum Fault { kNullInputs, kNullOutputs, kNullChannelArrays, kNullInputChannel,
                kNullOutputChannel, kNoBuses, kNegativeFrames, kManyChannels,
                kOtherSampleSize };
+  // A block whose outputs the host gave but which were not written never
+  // answers kResultOk.
   struct Row {
     const char* what;
     Fault fault;
+    tresult result;
   } rows[] = {
-      {"null input bus array", kNullInputs},
-      {"null output bus array", kNullOutputs},
-      {"null channel arrays", kNullChannelArrays},
-      {"null input channel", kNullInputChannel},
-      {"null output channel", kNullOutputChannel},
-      {"no buses", kNoBuses},
-      {"negative frame count", kNegativeFrames},
-      {"more channels than the effect has", kManyChannels},
+      {"null input bus array", kNullInputs, kResultOk},
+      {"null output bus array", kNullOutputs, kResultOk},
+      {"null channel arrays", kNullChannelArrays, kResultOk},
+      {"null input channel", kNullInputChannel, kResultOk},
+      {"null output channel", kNullOutputChannel, kResultOk},
+      {"no buses", kNoBuses, kResultOk},
+      {"negative frame count", kNegativeFrames, kInvalidArgument},
+      {"more channels than the effect has", kManyChannels, kResultOk},
       // Buffers of the other type must not be read as the set-up's type.
-      {"sample size other than the set-up's", kOtherSampleSize},
+      {"sample size other than the set-up's", kOtherSampleSize, kResultFalse},
   };
   for (int size : {kSample32, kSample64}) {
     for (const Row& r : rows) {
@@ -265,7 +362,7 @@ TEST(Vst3Process, BrokenBusDataNeverCrashes) {
         case kManyChannels: inBus.numChannels = outBus.numChannels = 8; break;
         case kOtherSampleSize: data.symbolicSampleSize = 1 - size; break;
       }
-      EXPECT_EQ(s.processor->process(data), kResultOk) << r.what;
+      EXPECT_EQ(s.processor->process(data), r.result) << r.what;
       // Output channel 1 is written whenever the host gave it.
       const bool written = r.fault != kNullOutputs && r.fault != kNullChannelArrays &&
                            r.fault != kNoBuses && r.fault != kNegativeFrames &&

@@ -104,17 +104,51 @@ TEST(Vst3State, ShortAndFailingStreams) {
   }
 }
 
-TEST(Vst3State, NullStreamsAndTheComponentPair) {
+TEST(Vst3State, NullStreams) {
   PluginSession s;
   ASSERT_TRUE(s.Ok());
   EXPECT_EQ(s.controller->getEditorState(nullptr), kResultFalse);
   EXPECT_EQ(s.controller->setEditorState(nullptr), kResultFalse);
-  MemoryStream stream(StateBytes({1, 2, 3, 4, 1}, {1}));
-  // Processor state goes through the controller; the component pair is idle.
-  EXPECT_EQ(s.component->setState(&stream), kNotImplemented);
-  EXPECT_EQ(s.component->getState(&stream), kNotImplemented);
-  EXPECT_EQ(stream.position_, 0u);
+  EXPECT_EQ(s.component->getState(nullptr), kResultFalse);
+  EXPECT_EQ(s.component->setState(nullptr), kResultFalse);
   EXPECT_EQ(PlainValues(s), (std::vector<double>{0, 5, 5, 5, 1}));
+}
+
+// The component's state is what the format calls the state: a host that
+// saves and restores only the component (and never the controller) must
+// keep every setting. It is the controller's stream, so either pair reads
+// what the other wrote.
+TEST(Vst3State, TheComponentCarriesTheSameStream) {
+  PluginSession a, b, c;
+  ASSERT_TRUE(a.Ok() && b.Ok() && c.Ok());
+  a.Prepare(2, kSample32, 64);
+  const double values[] = {0.2, 0.3, 0.4, 0.5};
+  for (ParamID id = 0; id < 4; ++id) a.controller->setParamNormalized(id, values[id]);
+  host::ParamChanges bypass;
+  bypass.Add(kHostBypassParamId, {{0, 1.0}});
+  std::vector<std::vector<float>> none(2, std::vector<float>(64));
+  auto out = none;
+  ASSERT_EQ(a.Process<float>(none, out, 64, &bypass), kResultOk);
+
+  MemoryStream fromComponent, fromController;
+  ASSERT_EQ(a.component->getState(&fromComponent), kResultOk);
+  ASSERT_EQ(a.controller->getEditorState(&fromController), kResultOk);
+  EXPECT_EQ(fromComponent.bytes_, StateBytes({2, 3, 4, 5, 1}, {1}));
+  EXPECT_EQ(fromComponent.bytes_, fromController.bytes_);
+
+  fromComponent.position_ = 0;
+  ASSERT_EQ(b.component->setState(&fromComponent), kResultOk);
+  EXPECT_EQ(PlainValues(b), PlainValues(a));
+  EXPECT_EQ(b.controller->getParamNormalized(kHostBypassParamId), 1.0);
+  // A state saved through the controller loads through the component.
+  fromController.position_ = 0;
+  ASSERT_EQ(c.component->setState(&fromController), kResultOk);
+  EXPECT_EQ(PlainValues(c), PlainValues(a));
+  // Short streams behave as through the controller.
+  MemoryStream shortStream(StateBytes({1, 2, 3, 4, 1}));
+  shortStream.failShortReads_ = true;
+  EXPECT_EQ(c.component->setState(&shortStream), kResultFalse);
+  EXPECT_EQ(PlainValues(c), (std::vector<double>{1, 2, 3, 4, 1}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 
+#include "framework/plugbase/HostLimits.h"
 #include "tools/torva-render/DemoSignal.h"
 #include "tools/torva-render/PendingOutput.h"
 #include "tools/torva-render/RenderError.h"
@@ -149,7 +150,8 @@ void Render(const RenderOptions& options) {
     dryFile.Close();
     SoundFile wet = SoundFile::CreateForWriting(stage(options.outputPath), options.outputPath,
                                                 major | wetSubtype, 1, kDemoSampleRate);
-    EffectRunner runner(kDemoSampleRate, options.blockSize, 1, options.settings, options.ramps);
+    EffectRunner runner(kDemoSampleRate, options.blockSize, 1, options.settings, options.ramps,
+                        options.prerollSeconds);
     size_t at = 0;
     Stream(runner, wet, std::llround(options.tailSeconds * kDemoSampleRate),
            static_cast<long long>(dry.size()), kDemoSampleRate,
@@ -167,8 +169,14 @@ void Render(const RenderOptions& options) {
                      " channels; only mono and stereo files can be rendered");
     }
     if (in.Frames() <= 0) throw BadInput(options.inputPath + ": the file holds no audio");
+    // The cabinet's filters diverge at rates no audio interface runs at.
+    if (!IsUsableSampleRate(in.SampleRate())) {
+      throw BadInput(options.inputPath + ": sample rate " + std::to_string(in.SampleRate()) +
+                     " Hz; only " + std::to_string(static_cast<int>(kMinSampleRate)) + " to " +
+                     std::to_string(static_cast<int>(kMaxSampleRate)) + " Hz can be rendered");
+    }
     EffectRunner runner(in.SampleRate(), options.blockSize, in.Channels(), options.settings,
-                        options.ramps);
+                        options.ramps, options.prerollSeconds);
     const int major = MajorFormatForName(options.outputPath, in.Format() & SF_FORMAT_TYPEMASK);
     SoundFile out = SoundFile::CreateForWriting(
         stage(options.outputPath), options.outputPath, major | OutputSubtype(options.sampleFormat, in.Format()),

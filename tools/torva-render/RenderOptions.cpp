@@ -12,10 +12,11 @@
 
 namespace {
 
-const CLI::Validator kTail(
+// An hour of tail or preroll is far more than any cabinet rings or any
+// control needs to settle; more is a typo.
+const CLI::Validator kSeconds(
     [](std::string& text) -> std::string {
       double v = 0.0;
-      // An hour of tail is far more than any cabinet rings; more is a typo.
       if (!CLI::detail::lexical_cast(text, v) || !std::isfinite(v) || v < 0.0 || v > 3600.0) {
         return "must be 0 to 3600 seconds, not " + text;
       }
@@ -72,7 +73,12 @@ int ParseRenderOptions(int argc, char** argv, RenderOptions* options) {
   auto* asDouble = app.add_flag("--double", "Write 64-bit float samples");
   asFloat->excludes(asDouble);
   app.add_option("--tail", options->tailSeconds, "Seconds of silence processed after the input")
-      ->check(kTail);
+      ->check(kSeconds);
+  app.add_option("--preroll", options->prerollSeconds,
+                 "Seconds of silence processed (and dropped) before the input, so that\n"
+                 "every control has settled at its starting value as in a host that ran\n"
+                 "the effect before playback; 0 starts cold, fading the first 200 ms in")
+      ->check(kSeconds);
   auto* response = app.add_option("--response", options->responsePath,
                  "Also write a magnitude-response plot (SVG) at these settings");
   std::vector<std::string> files;

@@ -12,6 +12,7 @@ struct RenderOptions {
   std::vector<ParameterRamp> ramps;
   enum class SampleFormat { AsInput, Float, Double } sampleFormat = SampleFormat::AsInput;
   double tailSeconds = 0.0;
+  double prerollSeconds = kDefaultPrerollSeconds;
   std::string responsePath;  // empty: no plot
   std::string inputPath;     // empty: the embedded demo
   std::string outputPath;

@@ -37,13 +37,8 @@ double MagnitudeResponse::DbAt(double hz) const {
 }
 
 MagnitudeResponse MeasureResponse(const EffectSettings& settings, double sampleRate) {
-  EffectRunner runner(sampleRate, kBlock, 1, settings, {});
+  EffectRunner runner(sampleRate, kBlock, 1, settings, {}, kSettleSeconds);
   std::vector<double> block(kBlock, 0.0);
-  const long long settleFrames = static_cast<long long>(kSettleSeconds * sampleRate);
-  for (long long done = 0; done < settleFrames; done += kBlock) {
-    std::fill(block.begin(), block.end(), 0.0);
-    runner.ProcessBlock(block.data(), kBlock);
-  }
   std::vector<kiss_fft_scalar> impulseResponse(kFftSize);
   for (int done = 0; done < kFftSize; done += kBlock) {
     std::fill(block.begin(), block.end(), 0.0);

@@ -121,6 +121,8 @@ TEST_F(RenderCli, BadInputFailsCleanly) {
   Write("float.wav", Noise(1, 44100, 2000, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2));
   Write("three.wav", Noise(3, 44100, 2000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 3));
   Write("empty.wav", Audio{2, 44100, SF_FORMAT_WAV | SF_FORMAT_PCM_16, {}});
+  Write("slow.wav", Noise(1, 4000, 2000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 4));
+  Write("fast.wav", Noise(1, 1000000, 2000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 5));
   std::ofstream(Path("garbage.wav")) << "this is not audio at all, just some words\n";
   fs::create_directories(Path("folder.wav"));
   std::ofstream(Path("keep.wav")) << "keep";
@@ -143,6 +145,11 @@ TEST_F(RenderCli, BadInputFailsCleanly) {
       {"bypass 2", {"--bypass", "2", Path("mono.wav"), Path("out.wav")}},
       {"block 0", {"--block", "0", Path("mono.wav"), Path("out.wav")}},
       {"negative tail", {"--tail", "-1", Path("mono.wav"), Path("out.wav")}},
+      {"negative preroll", {"--preroll", "-1", Path("mono.wav"), Path("out.wav")}},
+      {"preroll nan", {"--preroll", "nan", Path("mono.wav"), Path("out.wav")}},
+      {"preroll not a number", {"--preroll", "soon", Path("mono.wav"), Path("out.wav")}},
+      {"sample rate 4 kHz", {Path("slow.wav"), Path("out.wav")}},
+      {"sample rate 1 MHz", {Path("fast.wav"), Path("out.wav")}},
       {"float and double", {"--float", "--double", Path("mono.wav"), Path("out.wav")}},
       {"ramp without =", {"--automate", "mic", Path("mono.wav"), Path("out.wav")}},
       {"ramp empty", {"--automate", "mic=", Path("mono.wav"), Path("out.wav")}},
@@ -249,7 +256,8 @@ TEST_F(RenderCli, AutomationSetsRampValuesAtBlockStarts) {
   const Audio in = Noise(2, rate, frames, kWavDouble, 40);
   Write("in.wav", in);
   // A ramp right before the files must leave them to be the files.
-  const RunResult r = Run({"--size", "2", "--block", "100", "--automate", "output=5@0,0@0.25",
+  // Cold, as the reference below starts.
+  const RunResult r = Run({"--preroll", "0", "--size", "2", "--block", "100", "--automate", "output=5@0,0@0.25",
                            "--automate", "mic=2@0.1,10@0.5", Path("in.wav"), Path("out.wav")});
   ASSERT_EQ(r.status, 0) << r.err;
   const Audio out = Read("out.wav");
@@ -279,6 +287,52 @@ TEST_F(RenderCli, AutomationSetsRampValuesAtBlockStarts) {
   }
   // Output ramps to 0 by 0.25 s and the gain glides after it: silence at the end.
   EXPECT_LT(std::fabs(out.samples.back()), 1e-3);
+}
+
+// A new instance glides every control up from 0; by default the renderer
+// first runs silence until they rest, as a host does before playback, so
+// the output no longer depends on the preroll. --preroll 0 is the cold start
+// of a new instance, as the renderer ran before.
+TEST_F(RenderCli, PrerollSettlesTheControlsBeforeTheFirstFrame) {
+  const int rate = 48000, frames = 4800;
+  const Audio in = Noise(2, rate, frames, kWavDouble, 60);
+  Write("in.wav", in);
+  ASSERT_EQ(Run({Path("in.wav"), Path("default.wav")}).status, 0);
+  ASSERT_EQ(Run({"--preroll", "20", Path("in.wav"), Path("long.wav")}).status, 0);
+  ASSERT_EQ(Run({"--preroll", "0", Path("in.wav"), Path("cold.wav")}).status, 0);
+  const Audio settled = Read("default.wav"), longer = Read("long.wav"), cold = Read("cold.wav");
+  ASSERT_EQ(settled.Frames(), frames);
+  ASSERT_EQ(longer.Frames(), frames);
+  for (size_t i = 0; i < settled.samples.size(); ++i) {
+    ASSERT_NEAR(settled.samples[i], longer.samples[i], 1e-9) << i;
+  }
+
+  // The cold start is today's new instance, bit for bit.
+  std::unique_ptr<TORVA> fx(static_cast<TORVA*>(CreatePluginInstance(nullptr)));
+  ASSERT_TRUE(fx->Prepare(rate, 512, 2));
+  const double defaults[5] = {0.0, 5.0, 5.0, 5.0, 1.0};
+  for (int i = 0; i < 5; ++i) fx->SetPlainValue(i, defaults[i]);
+  std::vector<double> l(frames), r(frames);
+  for (int f = 0; f < frames; ++f) {
+    l[f] = in.samples[2 * f];
+    r[f] = in.samples[2 * f + 1];
+  }
+  for (int start = 0; start < frames; start += 512) {
+    double* io[2] = {l.data() + start, r.data() + start};
+    fx->Process(io, io, std::min(512, frames - start));
+  }
+  for (int f = 0; f < frames; ++f) {
+    ASSERT_EQ(cold.samples[2 * f], l[f]) << f;
+    ASSERT_EQ(cold.samples[2 * f + 1], r[f]) << f;
+  }
+  // ... which fades in: its first 10 ms carry a small part of the energy the
+  // settled output has there.
+  double coldEnergy = 0.0, settledEnergy = 0.0;
+  for (int i = 0; i < 2 * 480; ++i) {
+    coldEnergy += cold.samples[i] * cold.samples[i];
+    settledEnergy += settled.samples[i] * settled.samples[i];
+  }
+  EXPECT_LT(coldEnergy, 0.1 * settledEnergy);
 }
 
 TEST_F(RenderCli, DemoWritesProcessedAndDrySignalAndAPlot) {
@@ -313,7 +367,8 @@ TEST_F(RenderCli, DemoWritesProcessedAndDrySignalAndAPlot) {
 TEST_F(RenderCli, HelpAndVersion) {
   const RunResult help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* word : {"--mic", "--automate", "--response", "--tail", "[INPUT] OUTPUT"}) {
+  for (const char* word :
+       {"--mic", "--automate", "--response", "--tail", "--preroll", "[INPUT] OUTPUT"}) {
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   }
   const RunResult version = Run({"--version"});

@@ -1,0 +1,270 @@
+// torva-storm: a host-misuse storm against the built modules. For a bounded
+// time four threads use one instance at once, as no well-behaved host would:
+// processing; parameter sets with NaN, infinities and out-of-range values;
+// state round trips and garbage states; block-size, sample-rate, activation
+// and bus changes. Every block must come out finite (or be refused as such)
+// and every parameter must stay inside 0..1.
+//   torva-storm [--seconds S] [--module vst2|vst3|both] [--seed N]
+// Exit status 0 when nothing was found, 1 on a fault (one line per kind on
+// stderr), 2 on bad options.
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/misuse/Vst2Instance.h"
+#include "tests/misuse/Vst3Instance.h"
+#include "tests/vst3/HostObjects.h"
+
+using namespace vst3;
+
+namespace {
+
+const std::string kDist = TORVA_DIST_PLATFORM_DIR;
+
+// Values a careless host or a broken automation lane sends.
+double NastyValue(std::mt19937& rng) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nasty[] = {std::nan(""), inf, -inf, -1.0, 2.0, 1e30, -1e-300, 0.0, 1.0, 0.5};
+  std::uniform_int_distribution<int> pick(0, 2 * int(std::size(nasty)) - 1);
+  const int i = pick(rng);
+  if (i < int(std::size(nasty))) return nasty[i];
+  return std::uniform_real_distribution<double>(0.0, 1.0)(rng);
+}
+
+template <class T, size_t N>
+T Pick(std::mt19937& rng, const T (&values)[N]) {
+  return values[std::uniform_int_distribution<size_t>(0, N - 1)(rng)];
+}
+
+std::vector<uint8_t> Garbage(std::mt19937& rng) {
+  std::vector<uint8_t> bytes(std::uniform_int_distribution<int>(0, 120)(rng));
+  for (uint8_t& b : bytes) b = static_cast<uint8_t>(rng());
+  return bytes;
+}
+
+// What the threads found and did; the first message of each fault kind.
+struct Report {
+  std::atomic<long> blocks{0}, parameterSets{0}, stateTrips{0}, setups{0}, faults{0};
+  std::mutex mutex;
+  std::vector<std::string> messages;
+  void Fault(const std::string& what) {
+    ++faults;
+    std::lock_guard<std::mutex> lock(mutex);
+    for (const std::string& m : messages) {
+      if (m == what) return;
+    }
+    messages.push_back(what);
+  }
+};
+
+// Runs the four bodies on four threads until the deadline.
+void RunThreads(double seconds, unsigned seed,
+                const std::function<void(int, std::mt19937&)>& body) {
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::duration<double>(seconds);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      std::mt19937 rng(seed * 4 + t);
+      while (std::chrono::steady_clock::now() < deadline) body(t, rng);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+}
+
+enum Role { kAudio = 0, kParameters, kState, kSetup };
+
+void StormVst2(double seconds, unsigned seed, Report& report) {
+  Vst2Instance fx(kDist + "/TORVA.so");
+  if (!fx.Ok()) {
+    report.Fault("vst2: the module could not be loaded");
+    return;
+  }
+  const int frameCounts[] = {0, 1, 7, 64, 511, 512, 513, 3000};
+  const float rates[] = {1.0f, 10.0f, 7999.0f, 8000.0f, 44100.0f, 48000.0f, 96000.0f,
+                         768000.0f, 2.0e6f, 5.0e6f, 1.0e9f, 0.0f, -48000.0f, NAN, INFINITY};
+  const VstIntPtr blockSizes[] = {0, -5, 1, 64, 512, 4096, VstIntPtr(1) << 40};
+  RunThreads(seconds, seed, [&](int role, std::mt19937& rng) {
+    switch (role) {
+      case kAudio:
+        if (!fx.ProcessIsFinite(Pick(rng, frameCounts), rng() % 2 == 0)) {
+          report.Fault("vst2: a block came out non-finite");
+        }
+        ++report.blocks;
+        break;
+      case kParameters: {
+        const VstInt32 index = static_cast<VstInt32>(rng() % 7) - 1;
+        fx.Effect()->setParameter(fx.Effect(), index, static_cast<float>(NastyValue(rng)));
+        if (!fx.ParametersInRange()) report.Fault("vst2: a parameter left 0..1");
+        ++report.parameterSets;
+        break;
+      }
+      case kState: {
+        const VstInt32 index = rng() % 2;  // 0: bank, 1: program
+        void* data = nullptr;
+        const VstIntPtr size = fx.Dispatch(effGetChunk, index, 0, &data);
+        std::vector<uint8_t> saved;
+        if (size > 0 && data) {
+          saved.assign(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+        }
+        std::vector<uint8_t> garbage = Garbage(rng);
+        if (!garbage.empty()) fx.Dispatch(effSetChunk, rng() % 2, VstIntPtr(garbage.size()), garbage.data());
+        if (!saved.empty() && fx.Dispatch(effSetChunk, index, VstIntPtr(saved.size()), saved.data()) != 1) {
+          report.Fault("vst2: a chunk the module wrote was refused");
+        }
+        char text[64];
+        std::snprintf(text, sizeof text, "%g", NastyValue(rng) * 20.0);
+        fx.Dispatch(effString2Parameter, static_cast<VstInt32>(rng() % 6), 0, text);
+        if (!fx.ParametersInRange()) report.Fault("vst2: a state load left a parameter outside 0..1");
+        ++report.stateTrips;
+        break;
+      }
+      case kSetup:
+        switch (rng() % 3) {
+          case 0: fx.Dispatch(effSetSampleRate, 0, 0, nullptr, Pick(rng, rates)); break;
+          case 1: fx.Dispatch(effSetBlockSize, 0, Pick(rng, blockSizes)); break;
+          default: fx.Dispatch(effMainsChanged, 0, rng() % 2); break;
+        }
+        ++report.setups;
+        break;
+    }
+  });
+  if (!fx.ParametersInRange()) report.Fault("vst2: a parameter left 0..1");
+  fx.Dispatch(effSetSampleRate, 0, 0, nullptr, 48000.0f);
+  fx.Dispatch(effSetBlockSize, 0, 512);
+  fx.Dispatch(effMainsChanged, 0, 1);
+  if (!fx.ProcessIsFinite(512)) report.Fault("vst2: the last block came out non-finite");
+}
+
+void StormVst3(double seconds, unsigned seed, Report& report) {
+  Vst3Instance fx(kDist + "/TORVA.vst3/Contents/x86_64-linux/TORVA.so");
+  if (!fx.Ok()) {
+    report.Fault("vst3: the module could not be loaded");
+    return;
+  }
+  const int frameCounts[] = {0, 1, 7, 64, 511, 512, 513, 3000};
+  const double rates[] = {1.0, 10.0, 7999.0, 8000.0, 44100.0, 48000.0, 96000.0, 768000.0,
+                          2.0e6, 5.0e6, 1.0e9, 0.0, -48000.0, std::nan(""), HUGE_VAL};
+  const int32 blockSizes[] = {0, -1, 1, 64, 512, 4096, 1 << 20, 0x7fffffff};
+  const ParamID ids[] = {0, 1, 2, 3, 4, 5, Vst3Instance::kHostBypassParamId,
+                         Vst3Instance::kProgramSelectParamId, 0xFFFFFFFF};
+  RunThreads(seconds, seed, [&](int role, std::mt19937& rng) {
+    switch (role) {
+      case kAudio: {
+        host::ParamChanges changes;
+        for (int q = rng() % 3; q > 0; --q) {
+          changes.Add(Pick(rng, ids), {{0, NastyValue(rng)}, {5, NastyValue(rng)}});
+        }
+        if (!fx.ProcessIsFinite(Pick(rng, frameCounts), &changes)) {
+          report.Fault("vst3: a block answered kResultOk with non-finite output");
+        }
+        ++report.blocks;
+        break;
+      }
+      case kParameters:
+        fx.controller->setParamNormalized(Pick(rng, ids), NastyValue(rng));
+        if (!fx.ParametersInRange()) report.Fault("vst3: a parameter left 0..1");
+        ++report.parameterSets;
+        break;
+      case kState: {
+        host::MemoryStream saved;
+        const bool component = rng() % 2 == 0;
+        const tresult got = component ? fx.component->getState(&saved)
+                                      : fx.controller->getEditorState(&saved);
+        host::MemoryStream garbage(Garbage(rng));
+        switch (rng() % 3) {
+          case 0: fx.component->setState(&garbage); break;
+          case 1: fx.controller->setComponentState(&garbage); break;
+          default: fx.controller->setEditorState(&garbage); break;
+        }
+        saved.position_ = 0;
+        if (got == kResultOk && fx.component->setState(&saved) != kResultOk) {
+          report.Fault("vst3: a state the module wrote was refused");
+        }
+        if (!fx.ParametersInRange()) report.Fault("vst3: a state load left a parameter outside 0..1");
+        ++report.stateTrips;
+        break;
+      }
+      case kSetup:
+        switch (rng() % 3) {
+          case 0:
+            fx.Setup(static_cast<int32>(rng() % 3), Pick(rng, blockSizes), Pick(rng, rates));
+            break;
+          case 1: fx.component->setActive(rng() % 2); break;
+          default: {
+            const SpeakerArrangement arrangements[] = {SpeakerArr::kMono, SpeakerArr::kStereo,
+                                                       0x37, 0};
+            SpeakerArrangement in = Pick(rng, arrangements), out = Pick(rng, arrangements);
+            fx.processor->setBusArrangements(&in, 1, &out, 1);
+            break;
+          }
+        }
+        ++report.setups;
+        break;
+    }
+  });
+  if (!fx.ParametersInRange()) report.Fault("vst3: a parameter left 0..1");
+  SpeakerArrangement stereo = SpeakerArr::kStereo;
+  fx.processor->setBusArrangements(&stereo, 1, &stereo, 1);
+  fx.Setup(kSample32, 512, 48000.0);
+  fx.component->setActive(1);
+  if (!fx.ProcessIsFinite(512)) report.Fault("vst3: the last block came out non-finite");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  double seconds = 5.0;
+  std::string module = "both";
+  unsigned seed = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (i + 1 < argc && arg == "--seconds") {
+      char* end = nullptr;
+      seconds = std::strtod(argv[++i], &end);
+      if (*end != '\0' || !(seconds >= 0.0 && seconds <= 86400.0)) {
+        std::fprintf(stderr, "torva-storm: --seconds must be 0 to 86400\n");
+        return 2;
+      }
+    } else if (i + 1 < argc && arg == "--module") {
+      module = argv[++i];
+      if (module != "vst2" && module != "vst3" && module != "both") {
+        std::fprintf(stderr, "torva-storm: --module must be vst2, vst3 or both\n");
+        return 2;
+      }
+    } else if (i + 1 < argc && arg == "--seed") {
+      seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+    } else {
+      std::fprintf(stderr, "torva-storm: unknown option %s (see the file's header)\n", arg.c_str());
+      return 2;
+    }
+  }
+  int status = 0;
+  for (const char* format : {"vst2", "vst3"}) {
+    if (module != "both" && module != format) continue;
+    Report report;
+    if (std::strcmp(format, "vst2") == 0) {
+      StormVst2(seconds, seed, report);
+    } else {
+      StormVst3(seconds, seed, report);
+    }
+    std::printf("%s: %.1f s, %ld blocks, %ld parameter sets, %ld state round trips, %ld set-up "
+                "changes, %ld faults\n",
+                format, seconds, report.blocks.load(), report.parameterSets.load(),
+                report.stateTrips.load(), report.setups.load(), report.faults.load());
+    for (const std::string& m : report.messages) std::fprintf(stderr, "torva-storm: %s\n", m.c_str());
+    if (report.faults > 0) status = 1;
+  }
+  return status;
+}
