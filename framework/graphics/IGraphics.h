@@ -1,17 +1,218 @@
 #pragma once
+#include <memory>
+#include <string>
+#include <vector>
 
-// The editor as the plug-in core sees it. The editor framework derives its
-// drawing surface, controls and window from this; the core only pushes
-// parameter values into it and asks it to prepare its drawing surfaces.
-class IGraphics {
+#include "framework/graphics/IGraphicsTypes.h"
+#include "framework/plugbase/IEditorLink.h"
+
+class IControl;
+class IFxBase;
+class PIX_IBitmap;
+class PIX_SysBitmap;
+class PIX_CachedFont;
+struct IParamRecord;
+struct PopupMenu;
+
+// How RedrawRect chooses what to paint.
+enum class RedrawMode {
+  // Every visible control overlapping the painted area (the default).
+  Strict,
+  // Control 0 and everything when the backdrop is dirty; otherwise each dirty
+  // control with whatever overlaps it.
+  NonStrict,
+};
+
+// What AskForFile asks the user for.
+enum class FileAction { Open, Save };
+
+// The platform-independent editor: the ordered control list (index 0 is the
+// backdrop), the drawing surface they paint into, the process-wide image
+// cache, the redraw pipeline, mouse and key routing, and parameter values in
+// both directions. A window backend derives from it and overrides the
+// operations marked "backend"; their defaults here are the failure results,
+// which is what the off-screen editor (IGraphicsOffscreen) answers.
+//
+// Threads: everything runs on the editor's thread (the host's user-interface
+// thread that owns the window, or the thread driving an off-screen editor),
+// except SetControlFromPlugin, which host threads call with the plug-in's
+// processing lock held while the editor's thread may be drawing (controls
+// make that safe, see IControl), and construction, which runs on the
+// effect's constructor thread under the module's creation lock. The editor
+// takes no lock of its own; the image cache has its own.
+class IGraphics : public IEditorLink {
  public:
-  virtual ~IGraphics() = default;
+  IGraphics(IFxBase* plugin, int width, int height, int frameRate);
+  // Deletes the key catcher, the controls (last first) and the surface. The
+  // image and font caches are not touched.
+  ~IGraphics() override;
 
-  // Host or editor thread, with the plug-in's processing lock held. Stores the
-  // value in every control bound to the parameter and marks them dirty;
-  // `normalized` false means `value` is a plain value of the parameter.
-  virtual void SetControlFromPlugin(int paramIndex, double value, bool normalized) = 0;
+  IGraphics(const IGraphics&) = delete;
+  IGraphics& operator=(const IGraphics&) = delete;
 
-  // Constructor thread, from AttachEditor, with the processing lock held.
-  virtual void PrepareDrawSurface() = 0;
+  // ---- Backend operations ----
+  // Copies `area` of the surface to the window. Default: nothing to present
+  // to, true.
+  virtual bool PresentToWindow(const IRect& area);
+  // DrawTextInRect with TextPass::Measure.
+  virtual bool MeasureText(ITextStyle& style, const char* text, IRect& rect);
+  virtual void CancelValueEntry() {}
+  // Stores the size, drops capture, removes every control, makes a new
+  // surface and tells the plug-in (UpdateEditorSize). Whoever resizes must
+  // attach the controls again. Editor thread; no host thread may be inside
+  // SetControlFromPlugin meanwhile.
+  virtual void ResizeEditor(int width, int height);
+  virtual bool IsWindowOpen() { return GetEditorWindow() != nullptr; }
+  // "" here; each backend names its drawing API.
+  virtual const char* GetDrawingApiName() { return ""; }
+  // Default: no dialog, 0.
+  virtual int ShowMessageDialog(const char* text, const char* caption, int type);
+  // The menu holding the chosen item, or null (default: always null).
+  virtual PopupMenu* ShowPopupMenu(PopupMenu& menu, const IRect& area);
+  // Default: no box is opened.
+  virtual void CreateValueEntryBox(IControl* control, const ITextStyle& style, const IRect& area,
+                                   const char* initialText, IParamRecord* param);
+  // Folder queries; a failed query (the default) gives an empty text.
+  virtual void GetHostFolder(std::string& folder) { folder.clear(); }
+  virtual void GetPluginFolder(std::string& folder) { folder.clear(); }
+  virtual void GetDesktopFolder(std::string& folder) { folder.clear(); }
+  virtual void GetAppDataFolder(std::string& folder, bool allUsers);
+  virtual void GetUserAppDataFolder(std::string& folder) { GetAppDataFolder(folder, false); }
+  // Cancelled or failed (the default): `fileName` empty.
+  virtual void AskForFile(std::string& fileName, FileAction action, std::string& directory,
+                          const char* extensions);
+  // Default: false, colour unchanged.
+  virtual bool AskForColour(IColour& colour, const char* prompt);
+  // Default: false.
+  virtual bool OpenWebAddress(const char* address, const char* title, const char* confirmation,
+                              const char* error);
+  // IEditorLink: default no window (null) and nothing to close.
+  void* OpenEditorWindow(void* parentWindow) override;
+  void CloseEditorWindow() override {}
+  virtual void* GetEditorWindow() { return nullptr; }
+  // Default: empty text, false.
+  virtual bool ReadClipboardText(std::string& text);
+  virtual void HideCursorForDrag() {}
+  virtual void RestoreCursorAfterDrag() {}
+  // Decodes image resource `id` (type "PNG") of the module this code is
+  // linked into; `name` must end in ".png" (any case). The result's size is
+  // known at once and its pixels are decoded on first use. Null when the name
+  // or the resource is not good. Any thread.
+  virtual PIX_IBitmap* LoadImageData(int id, const char* name);
+
+  // ---- IEditorLink ----
+  void SetControlFromPlugin(int paramIndex, double value, ParamValueForm form) override;
+  // Makes the surface of width x height (the caller deleted any previous
+  // one). Constructor thread from AttachEditor, or the editor's thread.
+  void PrepareDrawSurface() override;
+  int EditorWidth() const override { return width_; }
+  int EditorHeight() const override { return height_; }
+  bool HasWindowBackend() const override { return false; }
+
+  // ---- Building (constructor thread) ----
+  // Through the process-wide image cache: each id is decoded once per
+  // process; the name is not part of the key. A resource that cannot be
+  // loaded gives a view without a bitmap, which draws nothing.
+  IBitmapView LoadBitmapResource(int id, const char* name, int frameCount);
+  // A BlendOpaque bitmap control at (0, 0), unbound, inserted at index 0.
+  void AttachBackdrop(int id, const char* name);
+  // Takes ownership; returns the new index.
+  int AddControl(IControl* control);
+  // Deletes the controls from the last to the first.
+  void RemoveAllControls();
+
+  // ---- Drawing (editor thread) ----
+  // One blit of the frame at (srcX, srcY) into `dest`, clipped to the draw
+  // rectangle; no blend means BlendNormal at weight 1.0. Allocates nothing.
+  bool DrawBitmapFrame(const IBitmapView& bitmap, const IRect& dest, int srcX, int srcY,
+                       const IBlendSpec* blend);
+  // Draws (or with TextPass::Measure measures into `rect`) text; false when
+  // no font can be had for the style.
+  bool DrawTextInRect(ITextStyle& style, const char* text, IRect& rect, TextPass pass);
+  // The process-wide cached font for the style, or null.
+  PIX_CachedFont* FindTextFont(ITextStyle& style);
+  // The union of the rectangles of controls needing a redraw (hidden ones
+  // included); false when none does.
+  bool CollectDirtyRect(IRect& area);
+  // Paints the controls into `area` in list order, marks them drawn and
+  // presents the area. True with no controls.
+  bool RedrawRect(const IRect& area);
+  // One timer tick: CollectDirtyRect, then RedrawRect of that union. False
+  // (and nothing drawn) when no control changed. `drawn` receives the area.
+  bool RedrawDirtyArea(IRect* drawn = nullptr);
+
+  // ---- Routing (editor thread; the backend translates its events) ----
+  void RouteMouseDown(int x, int y, const MouseModifiers& mods);
+  void RouteMouseUp(int x, int y, const MouseModifiers& mods);
+  void RouteMouseDrag(int x, int y, const MouseModifiers& mods);
+  // True when routed as a press: the backend then captures the mouse.
+  bool RouteDoubleClick(int x, int y, const MouseModifiers& mods);
+  // Window coordinates; notches = wheel delta / 120.
+  void RouteMouseWheel(int x, int y, const MouseModifiers& mods, int notches);
+  bool RouteMouseHover(int x, int y, const MouseModifiers& mods);
+  void RouteMouseLeave();
+  // True when a control (or the key catcher) took the key; otherwise the
+  // backend passes it on to the host.
+  bool RouteKeyDown(int x, int y, int key);
+
+  // ---- Value entry (editor thread) ----
+  // Popup menu for choice and labelled toggle parameters, else a value-entry
+  // box. Nothing without a control, a parameter or a rectangle.
+  void OpenValueEntry(IControl* control, IParamRecord* param, const IRect* area);
+  // The backend, when a value-entry box is committed.
+  void ApplyEnteredText(IControl* control, IParamRecord* param, const char* text);
+
+  // ---- State ----
+  IFxBase* Plugin() const { return plugin_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  int FrameRate() const { return frameRate_; }
+  // The backend's timer period, trunc(1000 / frame rate) ms.
+  int TimerPeriodMs() const;
+  int NumControls() const { return static_cast<int>(controls_.size()); }
+  // Null outside the list.
+  IControl* GetControl(int index) const;
+  PIX_SysBitmap* DrawSurface() const { return surface_.get(); }
+  const IRect& DrawRect() const { return drawRect_; }
+  int CaptureIndex() const { return captureIndex_; }
+  int HoverIndex() const { return hoverIndex_; }
+  int LastMouseX() const { return lastMouseX_; }
+  int LastMouseY() const { return lastMouseY_; }
+  RedrawMode GetRedrawMode() const { return redrawMode_; }
+  void SetRedrawMode(RedrawMode mode) { redrawMode_ = mode; }
+  bool HandlesHover() const { return handleHover_; }
+  void SetHandleHover(bool b) { handleHover_ = b; }
+  bool TooltipsEnabled() const { return tooltips_; }
+  void SetTooltipsEnabled(bool b) { tooltips_ = b; }
+  // Takes ownership; receives keys no control takes.
+  void SetKeyCatcher(IControl* control);
+  IControl* KeyCatcher() const { return keyCatcher_.get(); }
+
+ protected:
+  // Window backends' drag-cursor state.
+  bool cursorHidden_ = false;
+  int savedCursorX_ = -1;
+  int savedCursorY_ = -1;
+
+ private:
+  // Last to first, neither hidden nor grayed, containing the point; -1 none.
+  int HitSearch(int x, int y) const;
+  void ResetCapture();
+  void PaintControl(IControl& control);
+
+  std::vector<IControl*> controls_;  // owned
+  IFxBase* plugin_;
+  IRect drawRect_;
+  std::unique_ptr<PIX_SysBitmap> surface_;
+  int width_;
+  int height_;
+  int frameRate_;
+  int captureIndex_ = -1;
+  int hoverIndex_ = -1;
+  int lastMouseX_ = 0;
+  int lastMouseY_ = 0;
+  bool handleHover_ = false;
+  RedrawMode redrawMode_ = RedrawMode::Strict;
+  bool tooltips_ = false;
+  std::unique_ptr<IControl> keyCatcher_;
 };

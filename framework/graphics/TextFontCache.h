@@ -21,8 +21,6 @@ PIX_CachedFont* FindTextFontForStyle(ITextStyle& style);
 // Number of fonts in the cache (fonts are never removed). Any thread.
 int TextFontCacheSize();
 
-enum class TextPass { Draw, Measure };
-
 // Draw: the text in `rect` of `surface` (a copy of rect is used), aligned by
 // the style, clipped to nothing but the surface, with the colour's alpha when
 // it is below 255. Measure: rect's right and bottom (and for centred or

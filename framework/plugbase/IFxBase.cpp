@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "framework/graphics/IGraphics.h"
+#include "framework/plugbase/IEditorLink.h"
 #include "framework/plugbase/FixedText.h"
 #include "framework/plugbase/Trace.h"
 
@@ -168,11 +168,11 @@ void IFxBase::SetParameterFromEditor(int index, double normalized) {
   ParamChanged(index);
 }
 
-void IFxBase::AttachEditor(IGraphics* editor) {
+void IFxBase::AttachEditor(IEditorLink* editor) {
   if (!editor) return;
   ProcessLockGuard guard(lock_);
   for (int i = 0; i < NumParams(); ++i) {
-    editor->SetControlFromPlugin(i, params_[i]->NormalizedValue(), true);
+    editor->SetControlFromPlugin(i, params_[i]->NormalizedValue(), ParamValueForm::Normalized);
   }
   editor->PrepareDrawSurface();
   editor_.reset(editor);
@@ -181,7 +181,7 @@ void IFxBase::AttachEditor(IGraphics* editor) {
 void IFxBase::RefreshEditorControls() {
   if (!editor_) return;
   for (int i = 0; i < NumParams(); ++i) {
-    editor_->SetControlFromPlugin(i, params_[i]->value, false);
+    editor_->SetControlFromPlugin(i, params_[i]->value, ParamValueForm::Plain);
   }
 }
 

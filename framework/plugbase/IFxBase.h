@@ -12,7 +12,7 @@
 #include "framework/plugbase/ProcessLock.h"
 #include "framework/plugbase/StateChunk.h"
 
-class IGraphics;
+class IEditorLink;
 
 struct IRect;
 
@@ -88,7 +88,7 @@ class IFxBase {
   virtual void UpdateEditorSize(int width, int height) = 0;
   virtual void PrepareForHost() {}
   // Constructor thread. Takes ownership of `editor` (null: nothing happens).
-  virtual void AttachEditor(IGraphics* editor);
+  virtual void AttachEditor(IEditorLink* editor);
   virtual void SetLatency(int samples) { latency_ = samples; }
   virtual bool SendMidiMessage(const IMidiMessage& message) = 0;
   virtual bool SendSysExMessage(const ISysExMessage&) { return false; }
@@ -195,7 +195,7 @@ class IFxBase {
   int GetBlockSize() const { return blockSize_; }
   int GetLatency() const { return latency_; }
   int GetTailSize() const { return tailSize_; }
-  IGraphics* GetEditor() const { return editor_.get(); }
+  IEditorLink* GetEditor() const { return editor_.get(); }
   std::vector<std::string>& GroupNames() { return groupNames_; }
   std::vector<std::string>& InputBusNames() { return inputBusNames_; }
   std::vector<std::string>& OutputBusNames() { return outputBusNames_; }
@@ -251,5 +251,5 @@ class IFxBase {
   HostChannelPointerSet slices_;
   std::vector<std::string> inputBusNames_;
   std::vector<std::string> outputBusNames_;
-  std::unique_ptr<IGraphics> editor_;
+  std::unique_ptr<IEditorLink> editor_;
 };

@@ -2,7 +2,7 @@
 // record. Each takes the instance's processing lock for the whole call.
 #include <cmath>
 
-#include "framework/graphics/IGraphics.h"
+#include "framework/plugbase/IEditorLink.h"
 #include "framework/vst2/IFxVST.h"
 
 void IFxVST::VSTProcess(AEffect* effect, float** inputs, float** outputs, VstInt32 frames) {
@@ -78,7 +78,7 @@ void IFxVST::SetParameterFromHost(VstInt32 index, float value) {
   double normalized = value;
   if (normalized < 0.0) normalized = 0.0;
   if (normalized > 1.0) normalized = 1.0;
-  if (IGraphics* editor = GetEditor()) editor->SetControlFromPlugin(index, normalized, true);
+  if (IEditorLink* editor = GetEditor()) editor->SetControlFromPlugin(index, normalized, ParamValueForm::Normalized);
   param->ApplyNormalized(normalized);
   ParamChanged(index);
 }

@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "framework/graphics/IGraphics.h"
 #include "framework/plugbase/ChunkHeader.h"
+#include "framework/plugbase/IEditorLink.h"
 #include "framework/plugbase/FixedText.h"
 #include "framework/plugbase/PackedVersion.h"
 #include "framework/plugbase/HostLimits.h"
@@ -275,7 +275,7 @@ VstIntPtr IFxVST::StringToParameter(VstInt32 index, const char* text) {
   // "nan" reads as a number but would pass every range test and stay in the
   // filters for good; it sets nothing.
   if (std::isnan(value)) return 0;
-  if (IGraphics* editor = GetEditor()) editor->SetControlFromPlugin(index, value, false);
+  if (IEditorLink* editor = GetEditor()) editor->SetControlFromPlugin(index, value, ParamValueForm::Plain);
   param->SetPlainClamped(value);
   ParamChanged(index);
   return 1;

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <utility>
 
-#include "framework/graphics/IGraphics.h"
 #include "framework/plugbase/HostCallGuard.h"
+#include "framework/plugbase/IEditorLink.h"
 #include "framework/plugbase/HostIdentity.h"
 #include "framework/plugbase/HostLimits.h"
 #include "framework/plugbase/Trace.h"
@@ -255,7 +255,7 @@ void IFxVST3::ApplyParameterChanges(IParameterChanges* changes) {
     } else if (IsParamRecordId(id)) {
       const int index = static_cast<int>(id);
       GetParam(index)->ApplyNormalized(value);
-      if (IGraphics* editor = GetEditor()) editor->SetControlFromPlugin(index, value, true);
+      if (IEditorLink* editor = GetEditor()) editor->SetControlFromPlugin(index, value, ParamValueForm::Normalized);
       ParamChanged(index);
     }
   }

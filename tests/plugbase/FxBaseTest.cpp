@@ -227,7 +227,7 @@ TEST(FxBaseParams, SetParameterFromEditorReportsTheValueReceived) {
 }
 
 TEST(FxBaseEditor, AttachAndRefreshPushValuesIntoTheEditor) {
-  std::vector<RecordingEditor::Push> log;
+  std::vector<EditorPush> log;
   int prepared = 0;
   {
     TestPlugin plug;
@@ -236,18 +236,18 @@ TEST(FxBaseEditor, AttachAndRefreshPushValuesIntoTheEditor) {
     EXPECT_EQ(plug.GetEditor(), nullptr);
     plug.RefreshEditorControls();  // no editor: nothing to do
 
-    plug.AttachEditor(new RecordingEditor(&log, &prepared));
+    plug.AttachEditor(new RecordingEditorLink(&log, &prepared));
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[0].index, 0);
     EXPECT_EQ(log[0].value, 0.5);
-    EXPECT_TRUE(log[0].normalized);
+    EXPECT_EQ(log[0].form, ParamValueForm::Normalized);
     EXPECT_EQ(prepared, 1);
 
     log.clear();
     plug.RefreshEditorControls();
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[0].value, 5.0);
-    EXPECT_FALSE(log[0].normalized);
+    EXPECT_EQ(log[0].form, ParamValueForm::Plain);
     EXPECT_EQ(log[2].index, 2);
   }
 }

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/graphics/IGraphics.h"
 #include "framework/offline/IFxOffline.h"
+#include "tests/common/RecordingEditorLink.h"
 
 // A plug-in over the host-less binding that records the hooks the core calls.
 class TestPlugin : public IFxOffline {
@@ -26,21 +26,3 @@ class TestPlugin : public IFxOffline {
   int presetChanges = 0;
 };
 
-// An editor that records what the core pushes into it.
-class RecordingEditor : public IGraphics {
- public:
-  struct Push {
-    int index;
-    double value;
-    bool normalized;
-  };
-  explicit RecordingEditor(std::vector<Push>* log, int* prepared) : log_(log), prepared_(prepared) {}
-  void SetControlFromPlugin(int index, double value, bool normalized) override {
-    log_->push_back({index, value, normalized});
-  }
-  void PrepareDrawSurface() override { ++*prepared_; }
-
- private:
-  std::vector<Push>* log_;
-  int* prepared_;
-};

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "framework/graphics/IGraphics.h"
+#include "tests/common/RecordingEditorLink.h"
 #include "framework/vst2/IFxVST.h"
 
 namespace {
@@ -100,23 +100,6 @@ class ProbeEffect : public IFxVST {
   std::vector<std::string> hooks;
 };
 
-// Records what the plug-in pushes into its controls.
-struct EditorPush {
-  int index;
-  double value;
-  bool normalized;
-};
-class RecordingEditor : public IGraphics {
- public:
-  explicit RecordingEditor(std::vector<EditorPush>* pushes) : pushes_(pushes) {}
-  void SetControlFromPlugin(int index, double value, bool normalized) override {
-    pushes_->push_back({index, value, normalized});
-  }
-  void PrepareDrawSurface() override {}
-
- private:
-  std::vector<EditorPush>* pushes_;
-};
 
 class Vst2Binding : public ::testing::Test {
  protected:
@@ -266,7 +249,7 @@ TEST_F(Vst2Binding, MainsRateAndBlockSizeReachTheEffect) {
 TEST_F(Vst2Binding, HostChangesReachTheEditor) {
   ProbeEffect fx(Shape{"2-2", 2, 1});
   std::vector<EditorPush> pushes;
-  fx.AttachEditor(new RecordingEditor(&pushes));
+  fx.AttachEditor(new RecordingEditorLink(&pushes));
 
   pushes.clear();
   fx.paramChanges = 0;
@@ -274,7 +257,7 @@ TEST_F(Vst2Binding, HostChangesReachTheEditor) {
   ASSERT_EQ(pushes.size(), 1u);
   EXPECT_EQ(pushes[0].index, 1);
   EXPECT_EQ(pushes[0].value, 0.5);
-  EXPECT_TRUE(pushes[0].normalized);
+  EXPECT_EQ(pushes[0].form, ParamValueForm::Normalized);
   EXPECT_EQ(fx.GetParam(1)->value, 0.5);
   EXPECT_EQ(fx.paramChanges, 1);
 
@@ -283,7 +266,7 @@ TEST_F(Vst2Binding, HostChangesReachTheEditor) {
   ASSERT_EQ(pushes.size(), 1u);
   EXPECT_EQ(pushes[0].index, 0);
   EXPECT_EQ(pushes[0].value, 0.25);
-  EXPECT_FALSE(pushes[0].normalized);
+  EXPECT_EQ(pushes[0].form, ParamValueForm::Plain);
 
   void* data = nullptr;
   const VstIntPtr size = Dispatch(fx, effGetChunk, 1, 0, &data);
@@ -295,7 +278,7 @@ TEST_F(Vst2Binding, HostChangesReachTheEditor) {
   ASSERT_EQ(pushes.size(), 2u);
   EXPECT_EQ(pushes[0].index, 0);
   EXPECT_EQ(pushes[0].value, 0.25);
-  EXPECT_FALSE(pushes[0].normalized);
+  EXPECT_EQ(pushes[0].form, ParamValueForm::Plain);
   EXPECT_EQ(pushes[1].value, 0.5);
   EXPECT_TRUE(host.calls.empty());
 }

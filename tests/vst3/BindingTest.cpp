@@ -11,9 +11,9 @@
 #include <tuple>
 #include <vector>
 
-#include "framework/graphics/IGraphics.h"
 #include "framework/plugbase/PluginIdentity.h"
 #include "framework/vst3/IFxVST3.h"
+#include "tests/common/RecordingEditorLink.h"
 #include "tests/vst3/HostObjects.h"
 
 using namespace vst3;
@@ -53,14 +53,6 @@ struct ProbeDeleter {
 };
 using Probe = std::unique_ptr<ProbeEffect, ProbeDeleter>;
 
-class RecordingEditor : public IGraphics {
- public:
-  void SetControlFromPlugin(int index, double value, bool normalized) override {
-    pushes.emplace_back(index, value, normalized);
-  }
-  void PrepareDrawSurface() override {}
-  std::vector<std::tuple<int, double, bool>> pushes;
-};
 
 class RecordingHandler : public host::ComponentHandler {
  public:
@@ -223,27 +215,27 @@ TEST(Vst3Binding, ProcessContextFeedsTheTransportQueries) {
 
 TEST(Vst3Binding, ParameterChangesAndStateReachTheEditor) {
   Probe fx(new ProbeEffect);
-  auto* editor = new RecordingEditor;  // owned by the plug-in from here
-  fx->AttachEditor(editor);
+  std::vector<EditorPush> pushes;
+  fx->AttachEditor(new RecordingEditorLink(&pushes));  // owned by the plug-in from here
   ASSERT_EQ(fx->initialize(nullptr), kResultOk);
-  editor->pushes.clear();
+  pushes.clear();
   host::ParamChanges changes;
   changes.Add(1, {{0, 0.25}});
   ProcessData data{};
   data.symbolicSampleSize = kSample32;
   data.inputParameterChanges = &changes;
   ASSERT_EQ(fx->process(data), kResultOk);
-  ASSERT_EQ(editor->pushes.size(), 1u);
-  EXPECT_EQ(editor->pushes[0], std::make_tuple(1, 0.25, true));
+  ASSERT_EQ(pushes.size(), 1u);
+  EXPECT_EQ(pushes[0], (EditorPush{1, 0.25, ParamValueForm::Normalized}));
 
-  editor->pushes.clear();
+  pushes.clear();
   host::MemoryStream stream;
   ASSERT_EQ(fx->getEditorState(&stream), kResultOk);
   stream.position_ = 0;
   ASSERT_EQ(fx->setEditorState(&stream), kResultOk);
   // Every parameter's plain value, after the state was applied.
-  ASSERT_EQ(editor->pushes.size(), 3u);
-  EXPECT_EQ(editor->pushes[1], std::make_tuple(1, 2.5, false));
+  ASSERT_EQ(pushes.size(), 3u);
+  EXPECT_EQ(pushes[1], (EditorPush{1, 2.5, ParamValueForm::Plain}));
 }
 
 TEST(Vst3Binding, PresetParameterSelectsAndNamesPresets) {

@@ -40,8 +40,9 @@ TEST(Vst3Deliverables, LinuxModuleExportsOnlyItsEntryPoints) {
 // is the bundle folder, its inner file the module itself (which older hosts
 // also load on its own).
 TEST(Vst3Deliverables, WindowsModuleIsABundleFolder) {
-  if (!Exists(kDist + "/windows/TORVA.dll")) GTEST_SKIP() << "no Windows build in " << kDist;
-  const std::string bundle = kDist + "/windows/TORVA.vst3";
+  const std::string dist = std::string(TORVA_DIST_PLATFORM_DIR) + "/..";
+  if (!Exists(dist + "/windows/TORVA.dll")) GTEST_SKIP() << "no Windows build in " << dist;
+  const std::string bundle = dist + "/windows/TORVA.vst3";
   EXPECT_EQ(RunCommand("test -d '" + bundle + "' && echo folder"), "folder\n");
   EXPECT_TRUE(Exists(bundle + "/Contents/x86_64-win/TORVA.vst3"));
 }

@@ -3,24 +3,14 @@
 #include <CLI/CLI.hpp>
 
 #include <cmath>
-#include <iostream>
 #include <memory>
 
 #include "framework/plugbase/PackedVersion.h"
+#include "tools/torva-render/BadOptions.h"
+#include "tools/torva-render/ParameterOptions.h"
 #include "tools/torva-render/RenderError.h"
 
 namespace {
-
-// CLI11's range check lets NaN through; plain values must be real numbers.
-const CLI::Validator kPlainValue(
-    [](std::string& text) -> std::string {
-      double v = 0.0;
-      if (!CLI::detail::lexical_cast(text, v) || !std::isfinite(v) || v < 0.0 || v > 10.0) {
-        return "must be a number from 0 to 10, not " + text;
-      }
-      return std::string();
-    },
-    "0..10");
 
 // An hour of tail or preroll is far more than any cabinet rings or any
 // control needs to settle; more is a typo.
@@ -51,10 +41,7 @@ class UsageFormatter : public CLI::Formatter {
   }
 };
 
-int Fail(const std::string& message) {
-  std::cerr << "torva-render: " << message << "\n";
-  return 2;
-}
+int Fail(const std::string& message) { return ReportBadOptions("torva-render", message); }
 
 }  // namespace
 
@@ -71,14 +58,7 @@ int ParseRenderOptions(int argc, char** argv, RenderOptions* options) {
   app.set_version_flag("--version", VersionText());
   app.option_defaults()->always_capture_default();
 
-  double* values = options->settings.values;
-  app.add_option("--mic", values[TORVA::kMic], "Mic Placement, 0 to 10")->check(kPlainValue);
-  app.add_option("--size", values[TORVA::kSize], "Cabinet Size, 0 to 10")->check(kPlainValue);
-  app.add_option("--character", values[TORVA::kCharacter], "Character, 0 to 10")->check(kPlainValue);
-  app.add_option("--output", values[TORVA::kOutput], "Output (5 is unity gain), 0 to 10")
-      ->check(kPlainValue);
-  app.add_option("--bypass", values[TORVA::kBypass], "1 runs the cabinet, 0 copies the input")
-      ->check(CLI::IsMember({"0", "1"}));
+  AddParameterOptions(app, &options->settings);
   app.add_option("--block", options->blockSize, "Frames per processing call")
       ->check(CLI::Range(1, 65536));
   std::vector<std::string> ramps;
@@ -116,14 +96,7 @@ int ParseRenderOptions(int argc, char** argv, RenderOptions* options) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    std::string message = e.what();
-    if (message.empty()) message = e.get_name();
-    // One line on stderr, whatever CLI11 formats.
-    for (char& c : message) {
-      if (c == '\n') c = ' ';
-    }
-    while (!message.empty() && message.back() == ' ') message.pop_back();
-    return Fail(message + " (see --help)");
+    return Fail(ParseErrorText(e));
   }
 
   try {

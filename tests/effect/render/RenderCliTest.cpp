@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "effect/TORVA.h"
+#include "tests/common/CommandLineRun.h"
 
 namespace fs = std::filesystem;
 
@@ -34,18 +35,6 @@ struct RunResult {
   std::string out;
 };
 
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 class RenderCli : public ::testing::Test {
  protected:

@@ -1,0 +1,26 @@
+#pragma once
+
+// The image resources carried in this module (or test program): on Windows
+// resources of type "PNG" found through the module's handle, elsewhere byte
+// arrays embedded at build time, both looked up by the same numeric id. The
+// data lives as long as the module and is never copied.
+
+struct ImageResourceData {
+  const void* data = nullptr;
+  int size = 0;
+};
+
+// Any thread. False when the module carries no image with this id.
+bool FindImageResource(int id, ImageResourceData* out);
+
+// Where images are embedded instead of carried as system resources: one entry
+// per image, registered before any editor exists (static initialisation of
+// the embedding object) and never removed.
+struct EmbeddedImageEntry {
+  int id;
+  const unsigned char* begin;
+  const unsigned char* end;
+  EmbeddedImageEntry* next;
+};
+// Static-initialisation thread only.
+void RegisterEmbeddedImage(EmbeddedImageEntry* entry);

@@ -1,0 +1,39 @@
+#pragma once
+
+// The editor as the plug-in core and the bindings see it. The editor framework
+// (framework/graphics) derives its IGraphics from this, so the core never
+// includes the editor's headers and the editor may include the core's.
+
+// How a value handed to SetControlFromPlugin is expressed.
+enum class ParamValueForm { Plain, Normalized };
+
+class IEditorLink {
+ public:
+  virtual ~IEditorLink() = default;
+
+  // Host thread with the plug-in's processing lock held (parameter calls,
+  // state loads), or the constructor thread from AttachEditor. Stores the
+  // value in every control bound to the parameter and marks them for redraw;
+  // the editor's thread picks that up by its next timer tick.
+  virtual void SetControlFromPlugin(int paramIndex, double value, ParamValueForm form) = 0;
+
+  // Constructor thread, from AttachEditor, with the processing lock held.
+  virtual void PrepareDrawSurface() = 0;
+
+  // Any thread: the editor's size in pixels, fixed unless the editor resizes
+  // itself on its own thread.
+  virtual int EditorWidth() const = 0;
+  virtual int EditorHeight() const = 0;
+
+  // Any thread. True only when this editor can open a window inside a host
+  // window; the bindings announce an editor to the host only then, so that a
+  // host is never offered an editor it cannot open.
+  virtual bool HasWindowBackend() const = 0;
+
+  // Host user-interface thread. Opens the editor as a child of the host's
+  // window (an HWND on Windows, an X11 window id elsewhere) and returns the
+  // editor's window, or null when it cannot be opened.
+  virtual void* OpenEditorWindow(void* parentWindow) = 0;
+  // Host user-interface thread; nothing happens when no window is open.
+  virtual void CloseEditorWindow() = 0;
+};

@@ -1,0 +1,46 @@
+#pragma once
+#include <memory>
+#include <mutex>
+
+#include "pix/PIX_IBitmap.h"
+#include "pix/PIX_MemBitmap.h"
+
+// A PNG image whose size is read from its header at once and whose pixels are
+// decoded on first use, so that building an editor does not wait for every
+// image to decode. The PNG data must outlive the bitmap (module resources
+// do). Decoding runs once, on whichever thread first asks for the pixels
+// (others asking at the same time wait for it); after that the pixels are
+// only read. A stream that fails to decode, or decodes to another size than
+// its header said, leaves the bitmap without pixels: it draws nothing.
+class PIX_DeferredPngBitmap : public PIX_IBitmap {
+ public:
+  // Null when the data is not a PNG stream with a usable header.
+  static PIX_DeferredPngBitmap* FromPngData(const void* data, int length);
+  ~PIX_DeferredPngBitmap() override;
+
+  // Any thread; decodes on the first call.
+  Pixel32* PixelData() const override;
+  int Width() const override { return mWidth; }
+  int Height() const override { return mHeight; }
+  int RowSpan() const override;
+  // Decoded images are shared and read-only: always false, nothing changes.
+  bool SetSize(int width, int height) override;
+
+  // Any thread: decodes now if that has not happened; true when pixels exist.
+  bool EnsureDecoded() const;
+
+ private:
+  PIX_DeferredPngBitmap(const void* data, int length, int width, int height);
+
+  const void* mData;
+  int mLength;
+  int mWidth;
+  int mHeight;
+  mutable std::once_flag mOnce;
+  mutable std::unique_ptr<PIX_MemBitmap> mPixels;
+};
+
+// Reads width and height from the PNG signature and IHDR chunk without
+// decoding; false when the header is missing, damaged or gives a size whose
+// 32-bit pixel buffer would not fit in an int.
+bool PIX_ReadPngSize(const void* data, int length, int* width, int* height);
