@@ -26,7 +26,8 @@ FT_Library SharedFreeType() {
 
 namespace {
 
-// The face file for the spec, or an empty path when fontconfig has none.
+// The face file fontconfig picks for these font arguments, or an empty path
+// when it has none.
 bool MatchFace(const PIX_FontSpec& spec, std::string& file, int& index) {
   if (!FcInit()) return false;
   FcPattern* pattern = FcPatternCreate();
