@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "effect/TorvaEditor.h"
 #include "effect/dsp/Waveshaper.h"
+#include "framework/graphics/IGraphics.h"
 #include "framework/plugbase/PackedVersion.h"
 #include "framework/plugbase/Trace.h"
 
@@ -51,6 +53,7 @@ TORVA::TORVA(TorvaBinding::HostArgument host)
     param->SetUpNumeric(p.name, p.defaultValue, 0.0, 10.0, 0.1, "", "", 1.0);
     param->SetShape(1.0);
   }
+  AttachEditor(BuildTorvaEditor(this));
   FillDefaultPresets("-", 1);
 }
 
