@@ -1,5 +1,6 @@
 # The job scripts/build runs once everything is built: render the demo and
-# the response plot into dist/demo/ with the native renderer.
+# the response plot into dist/demo/ with the native renderer, and take the
+# screenshot of the Windows editor (scripts/screenshot).
 main_job() {
   local render="$TORVA_ROOT/dist/bin/torva-render"
   if [ ! -x "$render" ]; then
@@ -9,4 +10,5 @@ main_job() {
   mkdir -p "$TORVA_ROOT/dist/demo"
   log "rendering the demo into dist/demo/"
   "$render" --response "$TORVA_ROOT/dist/demo/response.svg" "$TORVA_ROOT/dist/demo/demo-cab.wav"
+  bash "$TORVA_ROOT/scripts/screenshot"
 }
