@@ -85,6 +85,11 @@ int main(int argc, char** argv) {
   const double values[kNumParams] = {0.35, 0.62, 0.7, 0.5, 1.0};
   for (int i = 0; i < kNumParams; ++i) session->SetFromHost(i, values[i]);
   HostWindow host;
+  // The host's client area is exactly the editor, as in a plug-in window.
+  RECT r = {0, 0, kEditorWidth, kEditorHeight};
+  AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
+  SetWindowPos(host.Handle(), nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+               SWP_NOMOVE | SWP_NOZORDER);
   if (!session->Open(host.Handle())) {
     std::fprintf(stderr, "torva_editor_demo: the editor did not open\n");
     return 1;
