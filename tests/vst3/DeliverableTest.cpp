@@ -3,6 +3,7 @@
 // are; the module itself is exercised by the other tests on each target.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <set>
@@ -45,9 +46,14 @@ TEST(Vst3Deliverables, WindowsModuleImportsOnlySystemLibraries) {
   std::istringstream lines(dump);
   std::string line;
   std::set<std::string> imports, exports;
-  const std::set<std::string> system = {"KERNEL32.dll", "msvcrt.dll", "USER32.dll", "GDI32.dll",
-                                        "ADVAPI32.dll", "SHELL32.dll", "COMCTL32.dll",
-                                        "COMDLG32.dll", "ole32.dll", "WININET.dll"};
+  // DLL names are compared without case, as the loader does.
+  const std::set<std::string> system = {"kernel32.dll", "msvcrt.dll", "user32.dll", "gdi32.dll",
+                                        "advapi32.dll", "shell32.dll", "comctl32.dll",
+                                        "comdlg32.dll", "ole32.dll", "wininet.dll"};
+  auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
   bool inNames = false;
   while (std::getline(lines, line)) {
     const auto at = line.find("DLL Name: ");
@@ -66,7 +72,7 @@ TEST(Vst3Deliverables, WindowsModuleImportsOnlySystemLibraries) {
     }
   }
   EXPECT_FALSE(imports.empty());
-  for (const std::string& dllName : imports) EXPECT_TRUE(system.count(dllName)) << dllName;
+  for (const std::string& dllName : imports) EXPECT_TRUE(system.count(lower(dllName))) << dllName;
   EXPECT_EQ(exports, (std::set<std::string>{"ExitDll", "GetPluginFactory", "InitDll"}));
 }
 #endif

@@ -93,12 +93,15 @@ void* IGraphicsWin::OpenEditorWindow(void* parentWindow) {
   parentWindow_ = parent;
   int x = 0, y = 0, w = Width(), h = Height();
   if (window_) {
-    RECT parentRect = {}, ownRect = {};
-    GetWindowRect(parent, &parentRect);
+    // A child's position counts from its parent's client area, so the new
+    // parent is measured there: its frame must not shift the editor.
+    POINT parentOrigin = {0, 0};
+    RECT ownRect = {};
+    ClientToScreen(parent, &parentOrigin);
     GetWindowRect(window_, &ownRect);
     CloseEditorWindow();
-    x = ownRect.left - parentRect.left;
-    y = ownRect.top - parentRect.top;
+    x = ownRect.left - parentOrigin.x;
+    y = ownRect.top - parentOrigin.y;
     w = ownRect.right - ownRect.left;
     h = ownRect.bottom - ownRect.top;
   }

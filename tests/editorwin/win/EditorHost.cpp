@@ -182,69 +182,44 @@ void Wheel(HWND hwnd, POINT at, int delta, WPARAM keys) {
 namespace {
 GdiTally g_tally;
 
+// Counts what a creation made (a null handle made nothing).
+template <class Handle>
+Handle Made(Handle h, long& count) {
+  if (h) ++count;
+  return h;
+}
+// Counts what a release freed (a failed release freed nothing).
+template <class Result>
+Result Freed(Result ok, long& count) {
+  if (ok) --count;
+  return ok;
+}
+
 HFONT WINAPI CountCreateFontA(int h, int w, int e, int o, int wt, DWORD i, DWORD u, DWORD so,
                               DWORD cs, DWORD op, DWORD cp, DWORD q, DWORD pf, LPCSTR face) {
-  HFONT f = CreateFontA(h, w, e, o, wt, i, u, so, cs, op, cp, q, pf, face);
-  if (f) ++g_tally.objects;
-  return f;
+  return Made(CreateFontA(h, w, e, o, wt, i, u, so, cs, op, cp, q, pf, face), g_tally.objects);
 }
 HFONT WINAPI CountCreateFontIndirectA(const LOGFONTA* lf) {
-  HFONT f = CreateFontIndirectA(lf);
-  if (f) ++g_tally.objects;
-  return f;
+  return Made(CreateFontIndirectA(lf), g_tally.objects);
 }
-HDC WINAPI CountCreateCompatibleDC(HDC dc) {
-  HDC d = CreateCompatibleDC(dc);
-  if (d) ++g_tally.objects;
-  return d;
-}
+HDC WINAPI CountCreateCompatibleDC(HDC dc) { return Made(CreateCompatibleDC(dc), g_tally.objects); }
 HBITMAP WINAPI CountCreateDIBSection(HDC dc, const BITMAPINFO* bi, UINT u, void** bits,
                                      HANDLE section, DWORD offset) {
-  HBITMAP b = CreateDIBSection(dc, bi, u, bits, section, offset);
-  if (b) ++g_tally.objects;
-  return b;
+  return Made(CreateDIBSection(dc, bi, u, bits, section, offset), g_tally.objects);
 }
 HBITMAP WINAPI CountCreateCompatibleBitmap(HDC dc, int w, int h) {
-  HBITMAP b = CreateCompatibleBitmap(dc, w, h);
-  if (b) ++g_tally.objects;
-  return b;
+  return Made(CreateCompatibleBitmap(dc, w, h), g_tally.objects);
 }
-HBRUSH WINAPI CountCreateSolidBrush(COLORREF c) {
-  HBRUSH b = CreateSolidBrush(c);
-  if (b) ++g_tally.objects;
-  return b;
-}
+HBRUSH WINAPI CountCreateSolidBrush(COLORREF c) { return Made(CreateSolidBrush(c), g_tally.objects); }
 HRGN WINAPI CountCreateRectRgn(int l, int t, int r, int b) {
-  HRGN g = CreateRectRgn(l, t, r, b);
-  if (g) ++g_tally.objects;
-  return g;
+  return Made(CreateRectRgn(l, t, r, b), g_tally.objects);
 }
-BOOL WINAPI CountDeleteObject(HGDIOBJ o) {
-  // Stock objects are not counted as made, and deleting one does nothing.
-  const BOOL ok = DeleteObject(o);
-  if (ok) --g_tally.objects;
-  return ok;
-}
-BOOL WINAPI CountDeleteDC(HDC dc) {
-  const BOOL ok = DeleteDC(dc);
-  if (ok) --g_tally.objects;
-  return ok;
-}
-HDC WINAPI CountGetDC(HWND w) {
-  HDC d = GetDC(w);
-  if (d) ++g_tally.windowDcs;
-  return d;
-}
-HDC WINAPI CountGetWindowDC(HWND w) {
-  HDC d = GetWindowDC(w);
-  if (d) ++g_tally.windowDcs;
-  return d;
-}
-int WINAPI CountReleaseDC(HWND w, HDC dc) {
-  const int ok = ReleaseDC(w, dc);
-  if (ok) --g_tally.windowDcs;
-  return ok;
-}
+// Stock objects are not counted as made, and deleting one does nothing.
+BOOL WINAPI CountDeleteObject(HGDIOBJ o) { return Freed(DeleteObject(o), g_tally.objects); }
+BOOL WINAPI CountDeleteDC(HDC dc) { return Freed(DeleteDC(dc), g_tally.objects); }
+HDC WINAPI CountGetDC(HWND w) { return Made(GetDC(w), g_tally.windowDcs); }
+HDC WINAPI CountGetWindowDC(HWND w) { return Made(GetWindowDC(w), g_tally.windowDcs); }
+int WINAPI CountReleaseDC(HWND w, HDC dc) { return Freed(ReleaseDC(w, dc), g_tally.windowDcs); }
 
 struct Redirect {
   const char* name;

@@ -33,6 +33,12 @@ class ServicesPlugin : public TestPlugin {
     GetParam(1)->SetUpInteger("Count", 1.0, 0.0, 50.0, "", "");
     GetParam(2)->SetUpNumeric("Other", 0.0, 0.0, 1.0, 0.01, "", "", 1.0);
   }
+  int32_t GetPluginFormat() override { return format; }
+  void UpdateEditorSize(int width, int height) override {
+    sizes.push_back({width, height});
+  }
+  int32_t format = kPluginFormatVST2;
+  std::vector<std::pair<int, int>> sizes;
 };
 
 struct Services : ::testing::Test {
@@ -314,6 +320,129 @@ TEST_F(Services, FoldersAreFound) {
   EXPECT_EQ(pluginFolder, hostFolder) << "the backend is linked into this program";
   EXPECT_EQ(user, appData);
   EXPECT_NE(common, appData);
+}
+
+TEST_F(Services, ResizingTheEditorGrowsItsWindowAndAVst2HostsWindow) {
+  for (int32_t format : {kPluginFormatVST2, kPluginFormatVST3}) {
+    plugin.format = format;
+    plugin.sizes.clear();
+    RECT hostBefore, hostAfter, client;
+    GetWindowRect(host.Handle(), &hostBefore);
+    const int w = graphics->Width() + 100, h = graphics->Height() + 60;
+    graphics->ResizeEditor(w, h);
+    GetClientRect(editor, &client);
+    EXPECT_EQ(client.right, w) << format;
+    EXPECT_EQ(client.bottom, h) << format;
+    ASSERT_EQ(plugin.sizes.size(), 1u) << format;
+    EXPECT_EQ(plugin.sizes[0], std::make_pair(w, h));
+    GetWindowRect(host.Handle(), &hostAfter);
+    // A VST3 host resizes its own frame when asked through the view.
+    const int grown = format == kPluginFormatVST3 ? 0 : 100;
+    EXPECT_EQ((hostAfter.right - hostAfter.left) - (hostBefore.right - hostBefore.left), grown)
+        << format;
+    graphics->ResizeEditor(w, h);
+    EXPECT_EQ(plugin.sizes.size(), 1u) << "an unchanged size does nothing";
+  }
+}
+
+// Takes the keys of `taken` and records every key offered.
+class KeyCatcher : public IControl {
+ public:
+  explicit KeyCatcher(IFxBase* plugin) : IControl(plugin, IRect{}, -1, {}) {}
+  bool Paint(IGraphics&) override { return true; }
+  bool KeyPressed(int, int, int key) override {
+    offered.push_back(key);
+    return key != 40;  // Z is left to the host
+  }
+  std::vector<int> offered;
+};
+
+std::vector<WPARAM> g_hostKeys;
+WNDPROC g_hostProc = nullptr;
+LRESULT CALLBACK RecordingHostProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_KEYDOWN) g_hostKeys.push_back(w);
+  return CallWindowProcA(g_hostProc, h, m, w, l);
+}
+
+TEST_F(Services, KeysTheEditorDoesNotTakeReachTheHostWindow) {
+  auto* catcher = new KeyCatcher(&plugin);
+  graphics->SetKeyCatcher(catcher);
+  g_hostKeys.clear();
+  g_hostProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+      host.Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordingHostProc)));
+  struct {
+    WPARAM vk;
+    int code;       // key code offered to the editor, -1 none
+    bool toHost;
+  } rows[] = {{'A', 15, false}, {0x61, 15, false}, {'7', 12, false}, {VK_SPACE, 0, false},
+              {VK_LEFT, 3, false}, {'Z', 40, true}, {VK_F12, -1, true}, {VK_RETURN, -1, true}};
+  for (const auto& r : rows) {
+    catcher->offered.clear();
+    g_hostKeys.clear();
+    SendMessageA(editor, WM_KEYDOWN, r.vk, 1);
+    if (r.code < 0) {
+      EXPECT_TRUE(catcher->offered.empty()) << r.vk;
+    } else {
+      EXPECT_EQ(catcher->offered, std::vector<int>{r.code}) << r.vk;
+    }
+    EXPECT_EQ(g_hostKeys.size(), r.toHost ? 1u : 0u) << r.vk;
+  }
+  SetWindowLongPtrA(host.Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_hostProc));
+}
+
+TEST_F(Services, OpeningIntoANewParentMovesTheWindowThere) {
+  SetWindowPos(editor, nullptr, 15, 25, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  HostWindow other;
+  HWND moved = static_cast<HWND>(graphics->OpenEditorWindow(other.Handle()));
+  ASSERT_NE(moved, nullptr);
+  EXPECT_FALSE(IsWindow(editor)) << "the old window is closed";
+  EXPECT_EQ(GetParent(moved), other.Handle());
+  RECT r;
+  GetWindowRect(moved, &r);
+  POINT p = {r.left, r.top};
+  ScreenToClient(other.Handle(), &p);
+  EXPECT_EQ(p.x, 15);
+  EXPECT_EQ(p.y, 25);
+  EXPECT_EQ(r.right - r.left, 300);
+  EXPECT_EQ(r.bottom - r.top, 200);
+  EXPECT_EQ(IGraphicsWin::OpenWindowCount(), 1);
+  graphics->CloseEditorWindow();
+  EXPECT_EQ(IGraphicsWin::OpenWindowCount(), 0);
+}
+
+// The tooltip window of an editor window, if any. A popup owned by a child
+// window is owned by that child's top-level window.
+HWND TooltipOf(HWND editor) {
+  struct Search {
+    HWND owner, found;
+  } search{GetAncestor(editor, GA_ROOT), nullptr};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND w, LPARAM lp) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(lp);
+        char name[64] = {};
+        GetClassNameA(w, name, sizeof name);
+        if (std::string(name) != "tooltips_class32" || GetWindow(w, GW_OWNER) != s->owner) {
+          return TRUE;
+        }
+        s->found = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+TEST_F(Services, TooltipsComeAndGoWithTheWindowWhenEnabled) {
+  EXPECT_EQ(TooltipOf(editor), nullptr) << "off unless enabled";
+  graphics->CloseEditorWindow();
+  graphics->SetTooltipsEnabled(true);
+  editor = static_cast<HWND>(graphics->OpenEditorWindow(host.Handle()));
+  ASSERT_NE(editor, nullptr);
+  HWND tip = TooltipOf(editor);
+  ASSERT_NE(tip, nullptr);
+  EXPECT_TRUE(graphics->TooltipsEnabled());
+  graphics->CloseEditorWindow();
+  EXPECT_FALSE(IsWindow(tip));
 }
 
 TEST(ServiceTexts, FileFiltersAndMenuPrefixes) {
