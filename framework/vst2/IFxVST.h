@@ -131,6 +131,9 @@ class IFxVST : public IFxBase {
   void SetSampleRateFromHost(float rate);
   void SetBlockSizeFromHost(VstIntPtr frames);
   void WriteValueText(int index, double value, bool normalized, char* text);
+  // The editor when it can open a window in the host's (the one announced
+  // with effFlagsHasEditor), else null. Any thread.
+  IEditorLink* WindowEditor() const;
 
   // Audio thread, lock held.
   void ProcessSingle(float** inputs, float** outputs, VstInt32 frames, HostOutput output);

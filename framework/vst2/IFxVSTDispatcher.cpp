@@ -111,13 +111,28 @@ VstIntPtr IFxVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, voi
         ActivationChanged(true);
       }
       return 0;
-    // The module has no editor window yet: the editor requests answer "no
-    // editor" and effFlagsHasEditor stays clear.
+    // Only an editor that can open a window is one for the host: without it
+    // every editor request answers "no editor", as effFlagsHasEditor is clear.
     case effEditGetRect:
+      if (!ptr || !WindowEditor()) return 0;
+      *static_cast<ERect**>(ptr) = &editorRect_;
+      return 1;
     case effEditOpen:
+      if (IEditorLink* editor = WindowEditor()) {
+        if (!editor->OpenEditorWindow(ptr)) return 0;
+        EditorOpened();
+        return 1;
+      }
+      return 0;
     case effEditClose:
+      if (IEditorLink* editor = WindowEditor()) {
+        EditorClosed();
+        editor->CloseEditorWindow();
+        return 1;
+      }
       return 0;
     case effEditIdle:
+      // The editor redraws on its own window timer.
       return 0;
     case effIdentify:
       return kVstIdentifyCode;
@@ -367,4 +382,9 @@ VstIntPtr IFxVST::CanDo(const char* text) const {
   if (std::strcmp(text, "hasCockosExtensions") == 0) return kCanDoHostExtension;
   if (std::strcmp(text, "hasCockosViewAsConfig") == 0) return kCanDoHostExtension;
   return 0;
+}
+
+IEditorLink* IFxVST::WindowEditor() const {
+  IEditorLink* editor = GetEditor();
+  return editor && editor->HasWindowBackend() ? editor : nullptr;
 }

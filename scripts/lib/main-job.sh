@@ -1,6 +1,7 @@
 # The job scripts/build runs once everything is built: render the demo and
-# the response plot into dist/demo/ with the native renderer, and draw the
-# editor at its default values.
+# the response plot into dist/demo/ with the native renderer, draw the
+# editor at its default values, and take the screenshot of the Windows
+# editor (scripts/screenshot).
 main_job() {
   local render="$TORVA_ROOT/dist/bin/torva-render"
   if [ ! -x "$render" ]; then
@@ -17,4 +18,5 @@ main_job() {
   fi
   log "drawing the editor into dist/demo/editor.png"
   "$snapshot" "$TORVA_ROOT/dist/demo/editor.png" >/dev/null
+  bash "$TORVA_ROOT/scripts/screenshot"
 }

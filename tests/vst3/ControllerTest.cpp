@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "framework/vst3/Vst3View.h"
 #include "tests/vst3/PluginSession.h"
 
 using namespace vst3;
@@ -141,7 +142,16 @@ TEST(Vst3Controller, BusesAfterInitialize) {
   EXPECT_EQ(s.component->setIoMode(0), kNotImplemented);
   EXPECT_EQ(s.processor->setProcessing(1), kNotImplemented);
   EXPECT_EQ(s.controller->setComponentState(nullptr), kNotImplemented);
-  EXPECT_EQ(s.controller->createView("editor"), nullptr);
+  // A view only where the editor opens a window (the Windows module); each
+  // view holds the plug-in until it is released.
+  IPlugView* view = s.controller->createView("editor");
+#if defined(_WIN32)
+  EXPECT_NE(view, nullptr);
+#else
+  EXPECT_EQ(view, nullptr);
+#endif
+  if (view) view->release();
+  EXPECT_EQ(s.controller->createView("Editor"), nullptr);
   EXPECT_EQ(s.controller->createView(nullptr), nullptr);
 }
 
