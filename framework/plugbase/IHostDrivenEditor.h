@@ -23,6 +23,16 @@ class IHostDrivenEditor {
   virtual void RedrawTick() = 0;
   // For hosts that call in at a rate of their own (VST2 effEditIdle):
   // events first, then a redraw check once a redraw period has passed since
-  // the last one.
+  // the last one. Ends a stand-in driver (below) first: from then on the
+  // host drives.
   virtual void Idle() = 0;
+
+  // For VST2 hosts that may never call effEditIdle. Right after the window
+  // opened: a stand-in driver waits a while for the host's first Idle and,
+  // if none comes, drives the window from a thread of its own until the
+  // host calls Idle, the window closes or StopStandInDriver.
+  virtual void StartStandInDriver() = 0;
+  // Waits for the stand-in driver to end. The caller must not hold the
+  // plug-in's processing lock (the driver may be waiting for it).
+  virtual void StopStandInDriver() = 0;
 };

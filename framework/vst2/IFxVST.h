@@ -13,6 +13,8 @@
 // any of its threads and the processing callbacks from its audio thread.
 // Every one of them takes the instance's processing lock for the whole call.
 // The host-facing operations below call audioMaster on the caller's thread.
+class IHostDrivenEditor;
+
 class IFxVST : public IFxBase {
  public:
   using HostArgument = audioMasterCallback;
@@ -96,6 +98,11 @@ class IFxVST : public IFxBase {
   static constexpr VstIntPtr kMaxChunkBytes = 16 << 20;
 
  private:
+  // Any thread: the editor exists and can open a window in the host's, the
+  // only kind the host is offered.
+  bool HasAnnouncedEditor() const;
+  // The editor when the host must drive its window (X11), else null.
+  IHostDrivenEditor* DrivenEditor() const;
   // Dispatcher thread, lock held. One request other than effClose; the
   // helpers below answer single opcodes. `ptr` is host memory valid for the
   // call only.

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "framework/plugbase/IEditorLink.h"
+#include "framework/plugbase/IHostDrivenEditor.h"
 #include "framework/plugbase/FixedText.h"
 #include "framework/plugbase/PackedVersion.h"
 #include "framework/plugbase/Trace.h"
@@ -57,8 +58,27 @@ VstIntPtr IFxVST::VSTDispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index
     // The lock is part of the instance: wait for whoever holds it, then let
     // it go before the instance goes.
     { ProcessLockGuard guard(plugin->Lock()); }
+    if (IHostDrivenEditor* driven = plugin->DrivenEditor()) driven->StopStandInDriver();
     delete plugin;
     return 0;
+  }
+  if (IHostDrivenEditor* driven = plugin->DrivenEditor()) {
+    switch (opcode) {
+      case effEditIdle:
+        // The window's events and redraws run outside the processing lock,
+        // as a window's own timer would: a paint never holds up a block, and
+        // what the editor changes takes the lock itself.
+        driven->Idle();
+        return 0;
+      case effEditOpen:
+      case effEditClose:
+        // The stand-in driver may be waiting for the lock this request is
+        // about to take: end it first.
+        driven->StopStandInDriver();
+        break;
+      default:
+        break;
+    }
   }
   ProcessLockGuard guard(plugin->Lock());
   // Nothing may be thrown across the host interface; a request that runs out
@@ -68,6 +88,14 @@ VstIntPtr IFxVST::VSTDispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index
   } catch (...) {
     return 0;
   }
+}
+
+bool IFxVST::HasAnnouncedEditor() const {
+  return GetEditor() && GetEditor()->HasWindowBackend();
+}
+
+IHostDrivenEditor* IFxVST::DrivenEditor() const {
+  return HasAnnouncedEditor() ? dynamic_cast<IHostDrivenEditor*>(GetEditor()) : nullptr;
 }
 
 VstIntPtr IFxVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
@@ -125,13 +153,26 @@ VstIntPtr IFxVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, voi
         ActivationChanged(true);
       }
       return 0;
-    // The module has no editor window yet: the editor requests answer "no
-    // editor" and effFlagsHasEditor stays clear.
+    // Only an editor that can open a window in the host's is announced
+    // (effFlagsHasEditor); without one every editor request answers 0.
     case effEditGetRect:
-    case effEditOpen:
+      if (!ptr || !HasAnnouncedEditor()) return 0;
+      *static_cast<ERect**>(ptr) = &editorRect_;
+      return 1;
+    case effEditOpen: {
+      if (!HasAnnouncedEditor() || !GetEditor()->OpenEditorWindow(ptr)) return 0;
+      EditorOpened();
+      // Hosts that never send effEditIdle still get a live editor.
+      if (IHostDrivenEditor* driven = DrivenEditor()) driven->StartStandInDriver();
+      return 1;
+    }
     case effEditClose:
-      return 0;
+      if (!HasAnnouncedEditor()) return 0;
+      EditorClosed();
+      GetEditor()->CloseEditorWindow();
+      return 1;
     case effEditIdle:
+      // An editor with a window timer of its own redraws by itself.
       return 0;
     case effIdentify:
       return kVstIdentifyCode;

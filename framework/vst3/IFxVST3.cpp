@@ -9,6 +9,7 @@
 #include "framework/plugbase/HostIdentity.h"
 #include "framework/plugbase/Trace.h"
 #include "framework/vst3/IFxParameter.h"
+#include "framework/vst3/IFxVST3View.h"
 #include "framework/vst3/Vst3Text.h"
 
 using namespace vst3;
@@ -395,7 +396,20 @@ tresult IFxVST3::setParamNormalized(ParamID id, ParamValue value) {
   return kResultOk;
 }
 
-IPlugView* IFxVST3::createView(FIDString) { return nullptr; }
+IPlugView* IFxVST3::createView(FIDString name) {
+  IEditorLink* editor = GetEditor();
+  if (!name || std::strcmp(name, "editor") != 0 || !editor || !editor->HasWindowBackend()) {
+    return nullptr;
+  }
+  auto* view = new IFxVST3View(this);
+  views_.push_back(view);
+  return view;
+}
+
+void IFxVST3::UpdateEditorSize(int width, int height) {
+  if (!GetEditor() || views_.empty()) return;
+  views_.front()->RequestResize(width, height);
+}
 
 // ---------------------------------------------------------------- units
 

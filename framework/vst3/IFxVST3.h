@@ -12,6 +12,10 @@
 #include "framework/vst3/CombinedComponent.h"
 #include "framework/vst3/ProgramList.h"
 
+namespace vst3 {
+class IFxVST3View;
+}
+
 class IFxVST3 : public IFxBase, public vst3::CombinedComponent {
  public:
   // The VST3 module passes nothing into the effect's constructor.
@@ -69,7 +73,8 @@ class IFxVST3 : public IFxBase, public vst3::CombinedComponent {
   vst3::ParamValue TORVA_VST3_API getParamNormalized(vst3::ParamID id) override;
   vst3::tresult TORVA_VST3_API setParamNormalized(vst3::ParamID id,
                                                   vst3::ParamValue value) override;
-  // No editor view is offered yet: always null.
+  // "editor": a new view (one reference for the caller) when the editor can
+  // open a window in the host's; otherwise null. Host UI thread.
   vst3::IPlugView* TORVA_VST3_API createView(vst3::FIDString name) override;
 
   // ---- IUnitInfo ----
@@ -117,12 +122,18 @@ class IFxVST3 : public IFxBase, public vst3::CombinedComponent {
   double GetTempo() override;
   void GetTimeSignature(int* numerator, int* denominator) override;
   void GetTransportInfo(ITransportInfo* info) override;
-  void UpdateEditorSize(int, int) override {}
+  // Editor thread: asks the host's frame of the first view for the new size.
+  void UpdateEditorSize(int width, int height) override;
   bool SendMidiMessage(const IMidiMessage&) override { return false; }
 
   // The last processing set-up and host context (lock held by the caller).
   const vst3::ProcessSetup& Setup() const { return setup_; }
   const vst3::ProcessContext& Context() const { return context_; }
+
+  // Host UI thread, from a view's last release: every view is forgotten, so
+  // resize requests wait for the next createView.
+  void ForgetViews() { views_.clear(); }
+  int NumViews() const { return static_cast<int>(views_.size()); }
 
  protected:
   ~IFxVST3() override = default;
@@ -155,6 +166,7 @@ class IFxVST3 : public IFxBase, public vst3::CombinedComponent {
   vst3::ProcessSetup setup_;
   vst3::ProcessContext context_;
   vst3::ProgramList programList_;
+  std::vector<vst3::IFxVST3View*> views_;  // not owned: each view holds us
   HostPointers<float> pointers32_;
   HostPointers<double> pointers64_;
 };

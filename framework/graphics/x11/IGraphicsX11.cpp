@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -139,7 +140,10 @@ struct IGraphicsX11::Window {
 IGraphicsX11::IGraphicsX11(IFxBase* plugin, int width, int height, int frameRate)
     : IGraphics(plugin, width, height, frameRate) {}
 
-IGraphicsX11::~IGraphicsX11() { CloseEditorWindow(); }
+IGraphicsX11::~IGraphicsX11() {
+  StopStandInDriver();
+  CloseEditorWindow();
+}
 
 void* IGraphicsX11::GetEditorWindow() {
   return window_ ? reinterpret_cast<void*>(static_cast<uintptr_t>(window_->window)) : nullptr;
@@ -152,6 +156,7 @@ int IGraphicsX11::EventDescriptor() const {
 void* IGraphicsX11::OpenEditorWindow(void* parentWindow) {
   const ::Window parent = static_cast<::Window>(reinterpret_cast<uintptr_t>(parentWindow));
   if (parent == 0) return nullptr;
+  StopStandInDriver();
   int x = 0, y = 0, width = Width(), height = Height();
   if (window_) {
     // Reopening into a (possibly new) parent keeps the place and size.
@@ -232,6 +237,7 @@ void* IGraphicsX11::OpenEditorWindow(void* parentWindow) {
 }
 
 void IGraphicsX11::CloseEditorWindow() {
+  StopStandInDriver();
   if (!window_) return;
   std::unique_ptr<Window> w = std::move(window_);
   cursorHidden_ = false;
@@ -323,6 +329,53 @@ void IGraphicsX11::RedrawTick() {
 }
 
 void IGraphicsX11::Idle() {
+  StopStandInDriver();
+  IdleNow();
+}
+
+// How long a VST2 host may take between opening the editor and its first
+// effEditIdle before the stand-in driver takes over; hosts that call it do
+// so within a few redraw periods.
+constexpr std::chrono::milliseconds kHostIdleGrace{250};
+
+void IGraphicsX11::StartStandInDriver() {
+  if (!window_ || standIn_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(standInMutex_);
+    standInStop_ = false;
+  }
+  standIn_ = std::thread(&IGraphicsX11::RunStandInDriver, this, EventDescriptor());
+}
+
+void IGraphicsX11::StopStandInDriver() {
+  if (!standIn_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(standInMutex_);
+    standInStop_ = true;
+  }
+  standInWake_.notify_all();
+  standIn_.join();
+}
+
+// The stand-in driver's thread. Until the grace time is over it touches
+// nothing; then it waits on the connection for at most one redraw period at a
+// time and drives the window like the host's idle calls would.
+void IGraphicsX11::RunStandInDriver(int descriptor) {
+  std::unique_lock<std::mutex> lock(standInMutex_);
+  if (standInWake_.wait_for(lock, kHostIdleGrace, [this] { return standInStop_; })) return;
+  while (!standInStop_) {
+    lock.unlock();
+    pollfd wait{descriptor, POLLIN, 0};
+    poll(&wait, 1, TimerPeriodMs());
+    lock.lock();
+    if (standInStop_) break;
+    lock.unlock();
+    IdleNow();
+    lock.lock();
+  }
+}
+
+void IGraphicsX11::IdleNow() {
   DispatchPendingEvents();
   const auto now = std::chrono::steady_clock::now();
   if (now - lastTick_ >= std::chrono::milliseconds(TimerPeriodMs())) {

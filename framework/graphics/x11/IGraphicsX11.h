@@ -1,6 +1,9 @@
 #pragma once
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "framework/graphics/IGraphics.h"
 #include "framework/plugbase/IHostDrivenEditor.h"
@@ -14,11 +17,14 @@
 // without a display works until an editor is opened, Xlib's thread support
 // is never needed (only the thread that opened the window touches its
 // connection), and closing the connection frees every server resource the
-// window used. Nothing here runs on its own: the host drives the window
-// through IHostDrivenEditor (the VST3 host's run loop, VST2 effEditIdle).
+// window used. The host drives the window through IHostDrivenEditor (the
+// VST3 host's run loop, VST2 effEditIdle); only a VST2 host that never calls
+// effEditIdle gets the stand-in driver thread.
 //
 // Threads: the host's user-interface thread for everything of IGraphics'
-// that a window backend handles (open, close, events, redraw checks);
+// that a window backend handles (open, close, events, redraw checks), or the
+// stand-in driver while it drives (the host's thread then touches neither the
+// window nor the controls until it has stopped the driver);
 // SetControlFromPlugin as in IGraphics.
 class IGraphicsX11 : public IGraphics, public IHostDrivenEditor {
  public:
@@ -49,6 +55,8 @@ class IGraphicsX11 : public IGraphics, public IHostDrivenEditor {
   void DispatchPendingEvents() override;
   void RedrawTick() override;
   void Idle() override;
+  void StartStandInDriver() override;
+  void StopStandInDriver() override;
 
   // How often the window was presented to since the editor was made (tests
   // and benchmarks count paints with it).
@@ -63,8 +71,16 @@ class IGraphicsX11 : public IGraphics, public IHostDrivenEditor {
   void HandleMotion(const void* xevent);
   void HandleKeyPress(const void* xevent);
   void HandleExpose(const void* xevent);
+  // Events, then a redraw check when a period has passed.
+  void IdleNow();
+  void RunStandInDriver(int descriptor);
 
   std::unique_ptr<Window> window_;
   long presentCount_ = 0;
   std::chrono::steady_clock::time_point lastTick_{};
+
+  std::thread standIn_;
+  std::mutex standInMutex_;
+  std::condition_variable standInWake_;
+  bool standInStop_ = false;  // guarded by standInMutex_
 };

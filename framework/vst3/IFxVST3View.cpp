@@ -1,0 +1,160 @@
+#include "framework/vst3/IFxVST3View.h"
+
+#include <cstring>
+
+#include "framework/graphics/IGraphicsTypes.h"
+#include "framework/plugbase/IEditorLink.h"
+#include "framework/plugbase/IHostDrivenEditor.h"
+#include "framework/vst3/IFxVST3.h"
+
+namespace vst3 {
+
+namespace {
+#if defined(_WIN32)
+constexpr const char* kEditorPlatformType = kPlatformTypeHWND;
+#else
+constexpr const char* kEditorPlatformType = kPlatformTypeX11EmbedWindowID;
+#endif
+
+bool EditorCanOpenWindow(IEditorLink* editor) { return editor && editor->HasWindowBackend(); }
+}  // namespace
+
+IFxVST3View::IFxVST3View(IFxVST3* owner) : owner_(owner) { owner_->addRef(); }
+
+IFxVST3View::~IFxVST3View() {
+  // A host that releases an attached view without removed(): the window and
+  // the run loop's handlers must not outlive it.
+  if (open_) removed();
+  owner_->ForgetViews();
+  owner_->release();
+}
+
+tresult IFxVST3View::queryInterface(const TUID iid, void** obj) {
+  if (!obj) return kInvalidArgument;
+  if (SameUid(iid, FUnknown::iid) || SameUid(iid, IPlugView::iid)) {
+    *obj = static_cast<IPlugView*>(this);
+  } else if (SameUid(iid, Linux::IEventHandler::iid)) {
+    *obj = static_cast<Linux::IEventHandler*>(this);
+  } else if (SameUid(iid, Linux::ITimerHandler::iid)) {
+    *obj = static_cast<Linux::ITimerHandler*>(this);
+  } else {
+    *obj = nullptr;
+    return kNoInterface;
+  }
+  AddReference();
+  return kResultOk;
+}
+
+IHostDrivenEditor* IFxVST3View::DrivenEditor() const {
+  return dynamic_cast<IHostDrivenEditor*>(owner_->GetEditor());
+}
+
+tresult IFxVST3View::isPlatformTypeSupported(FIDString type) {
+  if (!EditorCanOpenWindow(owner_->GetEditor()) || !type) return kResultFalse;
+  return std::strcmp(type, kEditorPlatformType) == 0 ? kResultOk : kResultFalse;
+}
+
+tresult IFxVST3View::attached(void* parent, FIDString type) {
+  IEditorLink* editor = owner_->GetEditor();
+  if (!EditorCanOpenWindow(editor)) return kResultFalse;
+  if (!type || std::strcmp(type, kEditorPlatformType) != 0) {
+    owner_->EditorOpened();
+    return kResultOk;
+  }
+  if (open_) removed();
+  IHostDrivenEditor* driven = DrivenEditor();
+  if (driven) {
+    void* loop = nullptr;
+    if (!frame_ || frame_->queryInterface(Linux::IRunLoop::iid.bytes, &loop) != kResultOk || !loop) {
+      return kResultFalse;
+    }
+    runLoop_ = static_cast<Linux::IRunLoop*>(loop);
+  }
+  if (!editor->OpenEditorWindow(parent)) {
+    ReleaseAndClear(runLoop_);
+    return kResultFalse;
+  }
+  if (driven) {
+    const tresult events =
+        runLoop_->registerEventHandler(static_cast<Linux::IEventHandler*>(this),
+                                       driven->EventDescriptor());
+    const tresult timer = runLoop_->registerTimer(
+        static_cast<Linux::ITimerHandler*>(this),
+        static_cast<Linux::TimerInterval>(driven->RedrawPeriodMs()));
+    if (events != kResultOk || timer != kResultOk) {
+      // A window nobody would drive is worse than none.
+      if (events == kResultOk) runLoop_->unregisterEventHandler(this);
+      if (timer == kResultOk) runLoop_->unregisterTimer(this);
+      ReleaseAndClear(runLoop_);
+      editor->CloseEditorWindow();
+      return kResultFalse;
+    }
+  }
+  open_ = true;
+  owner_->EditorOpened();
+  return kResultOk;
+}
+
+void IFxVST3View::LeaveRunLoop() {
+  if (!runLoop_) return;
+  runLoop_->unregisterTimer(this);
+  runLoop_->unregisterEventHandler(this);
+  ReleaseAndClear(runLoop_);
+}
+
+tresult IFxVST3View::removed() {
+  if (IEditorLink* editor = owner_->GetEditor()) {
+    owner_->EditorClosed();
+    LeaveRunLoop();
+    editor->CloseEditorWindow();
+  }
+  open_ = false;
+  return kResultOk;
+}
+
+tresult IFxVST3View::getSize(ViewRect* size) {
+  IEditorLink* editor = owner_->GetEditor();
+  if (!editor) return kResultFalse;
+  if (!size) return kInvalidArgument;
+  *size = ViewRect{0, 0, editor->EditorWidth(), editor->EditorHeight()};
+  return kResultOk;
+}
+
+tresult IFxVST3View::onSize(ViewRect* newSize) {
+  if (newSize) {
+    rect_ = *newSize;
+    if (resizeRequested_) {
+      resizeRequested_ = false;
+      const IRect r{newSize->left, newSize->top, newSize->right, newSize->bottom};
+      owner_->EditorResized(&r);
+    }
+  }
+  return kResultOk;
+}
+
+tresult IFxVST3View::setFrame(IPlugFrame* frame) {
+  frame_ = frame;
+  return kResultOk;
+}
+
+void IFxVST3View::onFDIsSet(Linux::FileDescriptor) {
+  if (IHostDrivenEditor* driven = DrivenEditor()) driven->DispatchPendingEvents();
+}
+
+void IFxVST3View::onTimer() {
+  if (IHostDrivenEditor* driven = DrivenEditor()) {
+    // Xlib may have queued events while talking to the server on an earlier
+    // call, and those never make the descriptor readable again.
+    driven->DispatchPendingEvents();
+    driven->RedrawTick();
+  }
+}
+
+void IFxVST3View::RequestResize(int width, int height) {
+  resizeRequested_ = true;
+  if (!frame_) return;
+  ViewRect r{0, 0, width, height};
+  frame_->resizeView(this, &r);
+}
+
+}  // namespace vst3
