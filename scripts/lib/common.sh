@@ -33,7 +33,8 @@ install_prerequisites() {
   ensure_packages g++ cmake make googletest libgtest-dev libbenchmark-dev \
     libpng-dev zlib1g-dev libsndfile1-dev libcli11-dev libkissfft-dev \
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev \
-    wine64 xvfb xauth
+    wine64 xvfb xauth \
+    libx11-dev libxtst-dev libxdamage-dev libxres-dev
   # Third-party libraries that have to be cross-built for Windows.
   local dep
   for dep in "$TORVA_ROOT"/scripts/deps/*.sh; do

@@ -1,5 +1,6 @@
 # The job scripts/build runs once everything is built: render the demo and
-# the response plot into dist/demo/ with the native renderer.
+# the response plot into dist/demo/ with the native renderer, and picture the
+# editor in its Linux window.
 main_job() {
   local render="$TORVA_ROOT/dist/bin/torva-render"
   if [ ! -x "$render" ]; then
@@ -9,4 +10,17 @@ main_job() {
   mkdir -p "$TORVA_ROOT/dist/demo"
   log "rendering the demo into dist/demo/"
   "$render" --response "$TORVA_ROOT/dist/demo/response.svg" "$TORVA_ROOT/dist/demo/demo-cab.wav"
+  main_job_editor_linux
+}
+
+# dist/demo/editor-linux.png: the VST3 module's editor in the test host's X11
+# window on a private Xvfb, read back from the server.
+main_job_editor_linux() {
+  local screen="$TORVA_BUILD/linux/tests-bin/x11-editor-screen"
+  if [ ! -x "$screen" ]; then
+    log "x11-editor-screen was not built"
+    return 1
+  fi
+  log "picturing the Linux editor into dist/demo/editor-linux.png"
+  "$screen" "$TORVA_ROOT/dist/demo/editor-linux.png"
 }
