@@ -3,18 +3,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "effect/TorvaIdentity.h"
 #include "effect/dsp/Waveshaper.h"
-#include "framework/plugbase/PackedVersion.h"
 #include "framework/plugbase/Trace.h"
 
 namespace {
-constexpr uint32_t FourCharCode(const char (&c)[5]) {
-  return (static_cast<uint32_t>(static_cast<unsigned char>(c[0])) << 24) |
-         (static_cast<uint32_t>(static_cast<unsigned char>(c[1])) << 16) |
-         (static_cast<uint32_t>(static_cast<unsigned char>(c[2])) << 8) |
-         static_cast<uint32_t>(static_cast<unsigned char>(c[3]));
-}
-
 struct ContinuousParam {
   int index;
   const char* name;
@@ -41,10 +34,12 @@ inline double CabinetSections(CharacterFilter& character, SizeFilter& size, MicF
 
 TorvaBinding* CreatePluginInstance(TorvaBinding::HostArgument host) { return new TORVA(host); }
 
+const PluginIdentity& ModulePluginIdentity() { return kTorvaIdentity; }
+
 TORVA::TORVA(TorvaBinding::HostArgument host)
-    : TorvaBinding(host, "TORVA", "", "FennickAudioLab", PackVersion(1, 0, 0),
-                   FourCharCode("TRV1"), FourCharCode("Fenn"), "1-1 2-2", kNumParams, 1,
-                   false, false, false) {
+    : TorvaBinding(host, kTorvaIdentity.effectName, kTorvaIdentity.productName,
+                   kTorvaIdentity.makerName, kTorvaIdentity.version, kTorvaIdentity.uniqueId,
+                   kTorvaIdentity.makerCode, "1-1 2-2", kNumParams, 1, false, false, false) {
   GetParam(kBypass)->SetUpInteger("Bypass", 1.0, 0.0, 1.0, "", "");
   for (const ContinuousParam& p : kContinuousParams) {
     IParamRecord* param = GetParam(p.index);

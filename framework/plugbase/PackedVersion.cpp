@@ -17,9 +17,11 @@ uint32_t PackedVersionFromDecimal(int32_t v) {
          static_cast<uint32_t>(patch);
 }
 
-std::string FormatVersionText(uint32_t packed) {
+std::string DottedVersionText(uint32_t packed) {
   char text[40];
-  std::snprintf(text, sizeof text, "v%d.%d.%d", static_cast<int>(packed >> 16),
+  std::snprintf(text, sizeof text, "%d.%d.%d", static_cast<int>(packed >> 16),
                 static_cast<int>((packed >> 8) & 0xFF), static_cast<int>(packed & 0xFF));
   return text;
 }
+
+std::string FormatVersionText(uint32_t packed) { return "v" + DottedVersionText(packed); }

@@ -1,28 +1,14 @@
 // The module's entry points: the host loads the module and calls
 // VSTPluginMain (or, in old hosts, main) once per instance it wants.
-#include "framework/plugbase/ProcessLock.h"
+#include "framework/plugbase/ModuleCreationLock.h"
+#include "framework/plugbase/ModuleExport.h"
 #include "framework/vst2/IFxVST.h"
-
-#ifdef _WIN32
-#define TORVA_VST_EXPORT __declspec(dllexport)
-#else
-#define TORVA_VST_EXPORT __attribute__((visibility("default")))
-#endif
-
-namespace {
-// Instances are created one at a time. Made on first use (thread-safe local
-// static) and destroyed when the module unloads.
-ProcessLock& CreationLock() {
-  static ProcessLock lock;
-  return lock;
-}
-}  // namespace
 
 // Any host thread. Creates the effect under the creation lock and returns its
 // record, or null when it cannot be created. The host callback is not called
 // during creation.
-extern "C" TORVA_VST_EXPORT AEffect* VSTPluginMain(audioMasterCallback host) {
-  ProcessLockGuard guard(CreationLock());
+TORVA_MODULE_EXPORT AEffect* VSTPluginMain(audioMasterCallback host) {
+  ProcessLockGuard guard(ModuleCreationLock());
   IFxVST* plugin = nullptr;
   try {
     plugin = CreatePluginInstance(host);
@@ -40,6 +26,6 @@ extern "C" TORVA_VST_EXPORT AEffect* VSTPluginMain(audioMasterCallback host) {
 // pointer in the first argument register; taking it as a 32-bit integer
 // would cut the address and send the first host call astray, so the argument
 // is the callback pointer itself.
-extern "C" TORVA_VST_EXPORT AEffect* VSTLegacyMain(audioMasterCallback host) __asm__("main");
+TORVA_MODULE_EXPORT AEffect* VSTLegacyMain(audioMasterCallback host) __asm__("main");
 
 extern "C" AEffect* VSTLegacyMain(audioMasterCallback host) { return VSTPluginMain(host); }

@@ -76,7 +76,9 @@ TEST(Vst2Threads, AudioRunsWhileAnotherThreadChangesParametersAndLoadsChunks) {
   bool finite = true;
   std::thread audio([&] {
     std::vector<float> inL(256), inR(256), outL(256), outR(256);
-    for (int block = 0; block < 300; ++block) {
+    // At least 300 blocks, and on until the control thread has had its
+    // turns: on a loaded machine it may not be scheduled during the first 300.
+    for (int block = 0; block < 300 || (controlRounds.load() < 50 && block < 200000); ++block) {
       for (int f = 0; f < 256; ++f) {
         inL[f] = static_cast<float>(std::sin(0.02 * (block * 256 + f)));
         inR[f] = -inL[f];

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/plugbase/PluginIdentity.h"
 #include "tests/common/RecordingEditorLink.h"
 #include "framework/vst3/IFxVST3.h"
 #include "tests/vst3/HostObjects.h"
@@ -256,3 +257,10 @@ TEST(Vst3Binding, PresetParameterSelectsAndNamesPresets) {
 
 // The module's create function makes the probe in this test program.
 IFxVST3* CreatePluginInstance(IFxVST3::HostArgument) { return new ProbeEffect; }
+
+// The module's factory describes the probe in this test program.
+const PluginIdentity& ModulePluginIdentity() {
+  static constexpr PluginIdentity probe = {
+      "Probe", "", "Maker", "", "", 0x00010000, 0x50726F62, 0x4D616B72, {1, 2}, "Fx"};
+  return probe;
+}

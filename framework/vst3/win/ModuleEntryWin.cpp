@@ -1,18 +1,10 @@
-// Windows entry points: the attach notification records the module handle,
-// InitDll hands it to the framework (its resources live in the module), and
-// ExitDll has nothing to undo.
-#include <windows.h>
+// Windows entry points. The module handle the editor loads its resources
+// from is already stored by the attach notification (ModuleHandle.h), before
+// a host can call either of these, so neither has anything to do.
+#include "framework/plugbase/ModuleExport.h"
 
-#include "framework/vst3/ModuleHandle.h"
+// Host thread, after loading the module and before the first factory call.
+TORVA_MODULE_EXPORT bool InitDll() { return true; }
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) SetModuleHandle(instance);
-  return TRUE;
-}
-
-TORVA_VST3_EXPORT bool InitDll() {
-  SetFrameworkInstance(ModuleHandle());
-  return true;
-}
-
-TORVA_VST3_EXPORT bool ExitDll() { return true; }
+// Host thread, before unloading the module.
+TORVA_MODULE_EXPORT bool ExitDll() { return true; }

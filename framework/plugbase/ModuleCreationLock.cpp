@@ -1,0 +1,6 @@
+#include "framework/plugbase/ModuleCreationLock.h"
+
+ProcessLock& ModuleCreationLock() {
+  static ProcessLock lock;
+  return lock;
+}
