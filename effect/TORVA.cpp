@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "effect/TorvaEditor.h"
 #include "effect/TorvaIdentity.h"
 #include "effect/dsp/Waveshaper.h"
+#include "framework/graphics/IGraphics.h"
 #include "framework/plugbase/Trace.h"
 
 namespace {
@@ -46,6 +48,7 @@ TORVA::TORVA(TorvaBinding::HostArgument host)
     param->SetUpNumeric(p.name, p.defaultValue, 0.0, 10.0, 0.1, "", "", 1.0);
     param->SetShape(1.0);
   }
+  AttachEditor(BuildTorvaEditor(this));
   FillDefaultPresets("-", 1);
 }
 

@@ -92,6 +92,9 @@ class IControl {
 
   // ---- Accessors ----
   IFxBase* Plugin() const { return plugin_; }
+  // The editor holding the control; set by AddControl / AttachBackdrop.
+  IGraphics* Graphics() const { return graphics_; }
+  void SetGraphics(IGraphics* graphics) { graphics_ = graphics; }
   const IRect& Rect() const { return rect_; }
   const IRect& TargetRect() const { return targetRect_; }
   void SetTargetRect(const IRect& r) { targetRect_ = r; }
@@ -136,6 +139,7 @@ class IControl {
   int valueEntryLimit_ = 32;
   ITextStyle textStyle_;
   IFxBase* plugin_;
+  IGraphics* graphics_ = nullptr;
   IRect rect_;
   IRect targetRect_;
   int paramIndex_;

@@ -62,8 +62,12 @@ struct IBitmapView {
   int frameCount = 1;
   bool framesSideBySide = false;
 
-  int FrameWidth() const { return framesSideBySide ? width / frameCount : width; }
-  int FrameHeight() const { return framesSideBySide ? height : height / frameCount; }
+  // A frame count below 1 counts as 1.
+  int FrameWidth() const { return framesSideBySide ? width / Frames() : width; }
+  int FrameHeight() const { return framesSideBySide ? height : height / Frames(); }
+  int Frames() const { return frameCount < 1 ? 1 : frameCount; }
+  // One frame's rectangle with its top-left corner at (x, y).
+  IRect FrameRectAt(int x, int y) const { return IRect{x, y, x + FrameWidth(), y + FrameHeight()}; }
 };
 
 // Any value not listed draws as BlendNormal.

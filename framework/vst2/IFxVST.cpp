@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/plugbase/HostIdentity.h"
+#include "framework/plugbase/IEditorLink.h"
 #include "framework/plugbase/PackedVersion.h"
 #include "framework/plugbase/Trace.h"
 
@@ -214,6 +215,18 @@ void IFxVST::PrepareForHost() {
   effect_.numInputs = inputArrangement_.numChannels = NumInputChannels();
   effect_.numOutputs = outputArrangement_.numChannels = NumOutputChannels();
   HostIdentified();
+}
+
+void IFxVST::AttachEditor(IEditorLink* editor) {
+  IFxBase::AttachEditor(editor);
+  // A host must never be offered an editor it cannot open: an editor without
+  // a window backend stays unannounced.
+  if (!editor || !editor->HasWindowBackend()) return;
+  effect_.flags |= effFlagsHasEditor;
+  editorRect_.top = 0;
+  editorRect_.left = 0;
+  editorRect_.bottom = static_cast<VstInt16>(editor->EditorHeight());
+  editorRect_.right = static_cast<VstInt16>(editor->EditorWidth());
 }
 
 void IFxVST::UpdateEditorSize(int width, int height) {

@@ -69,6 +69,9 @@ class IFxVST : public IFxBase {
   void PrepareForHost() override;
   // Editor thread after the editor changed size, lock held by the caller.
   void UpdateEditorSize(int width, int height) override;
+  // Constructor thread. Announces the editor (effFlagsHasEditor and its
+  // rectangle) only when it can open a window in the host's.
+  void AttachEditor(IEditorLink* editor) override;
   // Constructor thread or lock held: stores the latency in initialDelay too.
   // The host is not told.
   void SetLatency(int samples) override;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "framework/plugbase/IEditorLink.h"
 #include "tests/effect/EffectRig.h"
 
 namespace {
@@ -24,7 +25,10 @@ TEST(EffectDefinition, IdentityAndShape) {
   EXPECT_FALSE(fx.DoesStateChunks());
   EXPECT_FALSE(fx.IsInstrument());
   EXPECT_EQ(fx.GetLatency(), 0);
-  EXPECT_EQ(fx.GetEditor(), nullptr);
+  // The editor is built with the effect, at the layout's fixed size.
+  ASSERT_NE(fx.GetEditor(), nullptr);
+  EXPECT_EQ(fx.GetEditor()->EditorWidth(), 702);
+  EXPECT_EQ(fx.GetEditor()->EditorHeight(), 436);
   ASSERT_EQ(fx.NumPresets(), 1);
   EXPECT_TRUE(fx.GetPreset(0)->initialized);
   EXPECT_STREQ(fx.GetPreset(0)->name, "-");

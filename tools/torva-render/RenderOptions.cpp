@@ -7,20 +7,10 @@
 #include <memory>
 
 #include "framework/plugbase/PackedVersion.h"
+#include "tools/torva-render/ParameterOptions.h"
 #include "tools/torva-render/RenderError.h"
 
 namespace {
-
-// CLI11's range check lets NaN through; plain values must be real numbers.
-const CLI::Validator kPlainValue(
-    [](std::string& text) -> std::string {
-      double v = 0.0;
-      if (!CLI::detail::lexical_cast(text, v) || !std::isfinite(v) || v < 0.0 || v > 10.0) {
-        return "must be a number from 0 to 10, not " + text;
-      }
-      return std::string();
-    },
-    "0..10");
 
 const CLI::Validator kTail(
     [](std::string& text) -> std::string {
@@ -70,14 +60,7 @@ int ParseRenderOptions(int argc, char** argv, RenderOptions* options) {
   app.set_version_flag("--version", VersionText());
   app.option_defaults()->always_capture_default();
 
-  double* values = options->settings.values;
-  app.add_option("--mic", values[TORVA::kMic], "Mic Placement, 0 to 10")->check(kPlainValue);
-  app.add_option("--size", values[TORVA::kSize], "Cabinet Size, 0 to 10")->check(kPlainValue);
-  app.add_option("--character", values[TORVA::kCharacter], "Character, 0 to 10")->check(kPlainValue);
-  app.add_option("--output", values[TORVA::kOutput], "Output (5 is unity gain), 0 to 10")
-      ->check(kPlainValue);
-  app.add_option("--bypass", values[TORVA::kBypass], "1 runs the cabinet, 0 copies the input")
-      ->check(CLI::IsMember({"0", "1"}));
+  AddParameterOptions(app, &options->settings);
   app.add_option("--block", options->blockSize, "Frames per processing call")
       ->check(CLI::Range(1, 65536));
   std::vector<std::string> ramps;

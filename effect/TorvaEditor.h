@@ -1,0 +1,21 @@
+#pragma once
+
+class IFxBase;
+class IGraphics;
+
+// The effect's editor, 702 x 436 at 25 frames per second: the backdrop, the
+// logo as bypass switch, the microphone over the grille and three knobs, in
+// that drawing order. Constructor thread, under the creation lock; the
+// caller hands the result to AttachEditor.
+IGraphics* BuildTorvaEditor(IFxBase* plugin);
+
+// Control list positions of the editor built above.
+enum TorvaControlIndex : int {
+  kControlBackdrop = 0,
+  kControlBypass,
+  kControlMic,
+  kControlSize,
+  kControlCharacter,
+  kControlOutput,
+  kNumTorvaControls,
+};

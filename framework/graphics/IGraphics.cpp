@@ -1,0 +1,231 @@
+#include "framework/graphics/IGraphics.h"
+
+#include "framework/graphics/IBitmapControl.h"
+#include "framework/graphics/IControl.h"
+#include "framework/graphics/ImageCache.h"
+#include "framework/graphics/ImageResource.h"
+#include "framework/plugbase/IFxBase.h"
+#include "framework/plugbase/Trace.h"
+#include "pix/PIX_BlendBlit.h"
+#include "pix/PIX_DeferredPngBitmap.h"
+#include "pix/PIX_PngReader.h"
+#include "pix/PIX_SysBitmap.h"
+
+namespace {
+int BlitModeFor(int method) {
+  switch (method) {
+    case BlendOpaque: return BlitCopy;
+    case BlendAdd: return BlitAdd | BlitUseAlpha;
+    case BlendDodge: return BlitDodge | BlitUseAlpha;
+    default: return BlitCopy | BlitUseAlpha;  // BlendNormal and anything unknown
+  }
+}
+}  // namespace
+
+IGraphics::IGraphics(IFxBase* plugin, int width, int height, int frameRate)
+    : plugin_(plugin), width_(width), height_(height), frameRate_(frameRate) {}
+
+IGraphics::~IGraphics() {
+  keyCatcher_.reset();
+  RemoveAllControls();
+  surface_.reset();
+}
+
+// ---- Backend defaults: the failure results ----
+
+bool IGraphics::PresentToWindow(const IRect&) { return true; }
+
+bool IGraphics::MeasureText(ITextStyle& style, const char* text, IRect& rect) {
+  return DrawTextInRect(style, text, rect, TextPass::Measure);
+}
+
+void IGraphics::ResizeEditor(int width, int height) {
+  width_ = width;
+  height_ = height;
+  ResetCapture();
+  RemoveAllControls();
+  surface_.reset();
+  PrepareDrawSurface();
+  if (plugin_) plugin_->UpdateEditorSize(width, height);
+}
+
+int IGraphics::ShowMessageDialog(const char*, const char*, int) { return 0; }
+
+PopupMenu* IGraphics::ShowPopupMenu(PopupMenu&, const IRect&) { return nullptr; }
+
+void IGraphics::CreateValueEntryBox(IControl*, const ITextStyle&, const IRect&, const char*,
+                                    IParamRecord*) {}
+
+void IGraphics::GetAppDataFolder(std::string& folder, bool) { folder.clear(); }
+
+void IGraphics::AskForFile(std::string& fileName, FileAction, std::string&, const char*) {
+  fileName.clear();
+}
+
+bool IGraphics::AskForColour(IColour&, const char*) { return false; }
+
+bool IGraphics::OpenWebAddress(const char*, const char*, const char*, const char*) {
+  return false;
+}
+
+void* IGraphics::OpenEditorWindow(void*) { return nullptr; }
+
+bool IGraphics::ReadClipboardText(std::string& text) {
+  text.clear();
+  return false;
+}
+
+PIX_IBitmap* IGraphics::LoadImageData(int id, const char* name) {
+  // The name only has to say PNG; the resource is found by its number.
+  if (!name || !PIX_IsPngResourceName(name)) return nullptr;
+  ImageResourceData res;
+  if (!FindImageResource(id & 0xFFFF, &res) || res.size < 8) return nullptr;
+  return PIX_DeferredPngBitmap::FromPngData(res.data, res.size);
+}
+
+// ---- Values from the plug-in ----
+
+void IGraphics::SetControlFromPlugin(int paramIndex, double value, ParamValueForm form) {
+  TORVA_TRACE_OP("IGraphics::SetControlFromPlugin", "%d %f %d", paramIndex, value,
+                 static_cast<int>(form));
+  if (form == ParamValueForm::Plain) {
+    const IParamRecord* param = plugin_ ? plugin_->GetParam(paramIndex) : nullptr;
+    if (!param) return;
+    value = param->NormalizedFromPlain(value);
+  }
+  for (IControl* c : controls_) {
+    if (c->ParamIndex() == paramIndex) c->ApplyPluginValue(value);
+    std::vector<IControl::AuxParam>& aux = c->AuxParams();
+    for (size_t k = 0; k < aux.size(); ++k) {
+      if (aux[k].paramIndex == paramIndex) {
+        c->ApplyPluginAuxValue(static_cast<int>(k), value);
+        break;
+      }
+    }
+  }
+}
+
+void IGraphics::PrepareDrawSurface() {
+  surface_ = std::make_unique<PIX_SysBitmap>(width_, height_);
+}
+
+// ---- Building ----
+
+IBitmapView IGraphics::LoadBitmapResource(int id, const char* name, int frameCount) {
+  PIX_IBitmap* bitmap = FindCachedImage(id);
+  // Loaded outside the cache's lock; a load that raced ours is discarded
+  // in favour of the first entry.
+  if (!bitmap) bitmap = AppendCachedImage(id, LoadImageData(id, name));
+  IBitmapView view;
+  view.bitmap = bitmap;
+  view.width = bitmap ? bitmap->Width() : 0;
+  view.height = bitmap ? bitmap->Height() : 0;
+  view.frameCount = frameCount < 1 ? 1 : frameCount;
+  view.framesSideBySide = false;
+  return view;
+}
+
+void IGraphics::AttachBackdrop(int id, const char* name) {
+  IControl* backdrop =
+      new IBitmapControl(plugin_, 0, 0, -1, LoadBitmapResource(id, name, 1), BlendOpaque);
+  backdrop->SetGraphics(this);
+  controls_.insert(controls_.begin(), backdrop);
+}
+
+int IGraphics::AddControl(IControl* control) {
+  control->SetGraphics(this);
+  controls_.push_back(control);
+  return static_cast<int>(controls_.size()) - 1;
+}
+
+void IGraphics::RemoveAllControls() {
+  for (size_t i = controls_.size(); i-- > 0;) delete controls_[i];
+  controls_.clear();
+}
+
+void IGraphics::SetKeyCatcher(IControl* control) {
+  if (control) control->SetGraphics(this);
+  keyCatcher_.reset(control);
+}
+
+IControl* IGraphics::GetControl(int index) const {
+  return index >= 0 && index < NumControls() ? controls_[index] : nullptr;
+}
+
+int IGraphics::TimerPeriodMs() const {
+  return frameRate_ > 0 ? static_cast<int>(1000.0 / frameRate_) : 0;
+}
+
+// ---- Drawing ----
+
+bool IGraphics::DrawBitmapFrame(const IBitmapView& bitmap, const IRect& dest, int srcX,
+                                int srcY, const IBlendSpec* blend) {
+  const IRect r = dest.Intersect(drawRect_);
+  if (r.Empty() || !bitmap.bitmap || !surface_) return true;
+  srcX += r.left - dest.left;
+  srcY += r.top - dest.top;
+  const int method = blend ? blend->method : BlendNormal;
+  const float weight = blend ? blend->weight : 1.0f;
+  const PIX_Rect src{srcX, srcY, srcX + r.Width(), srcY + r.Height()};
+  PIX_BlendBlit(surface_.get(), bitmap.bitmap, r.left, r.top, &src, weight, BlitModeFor(method));
+  return true;
+}
+
+bool IGraphics::CollectDirtyRect(IRect& area) {
+  IRect acc;
+  bool any = false;
+  for (IControl* c : controls_) {
+    if (!c->NeedsRedraw()) continue;
+    const IRect& r = c->Rect();
+    if (acc.Empty()) {
+      acc = r;
+    } else if (!r.Empty()) {
+      acc = IRect{r.left < acc.left ? r.left : acc.left, r.top < acc.top ? r.top : acc.top,
+                  r.right > acc.right ? r.right : acc.right,
+                  r.bottom > acc.bottom ? r.bottom : acc.bottom};
+    }
+    any = true;
+  }
+  area = acc;
+  return any;
+}
+
+void IGraphics::PaintControl(IControl& control) { control.Paint(*this); }
+
+bool IGraphics::RedrawRect(const IRect& area) {
+  if (controls_.empty()) return true;
+  if (redrawMode_ == RedrawMode::Strict) {
+    drawRect_ = area;
+    for (IControl* c : controls_) {
+      if (!c->IsHidden() && area.Overlaps(c->Rect())) PaintControl(*c);
+    }
+    for (IControl* c : controls_) c->MarkDrawn();
+  } else if (controls_[0]->NeedsRedraw()) {
+    drawRect_ = controls_[0]->Rect();
+    for (size_t j = 0; j < controls_.size(); ++j) {
+      if (j == 0 || !controls_[j]->IsHidden()) PaintControl(*controls_[j]);
+      controls_[j]->MarkDrawn();
+    }
+  } else {
+    for (size_t i = 1; i < controls_.size(); ++i) {
+      if (!controls_[i]->NeedsRedraw()) continue;
+      drawRect_ = controls_[i]->Rect();
+      for (size_t j = 0; j < controls_.size(); ++j) {
+        IControl* c = controls_[j];
+        if (c->IsHidden()) continue;
+        if (j == i || c->Rect().Overlaps(drawRect_)) PaintControl(*c);
+      }
+      controls_[i]->MarkDrawn();
+    }
+  }
+  return PresentToWindow(area);
+}
+
+bool IGraphics::RedrawDirtyArea(IRect* drawn) {
+  IRect area;
+  const bool any = CollectDirtyRect(area);
+  if (drawn) *drawn = area;
+  if (!any) return false;
+  RedrawRect(area);
+  return true;
+}

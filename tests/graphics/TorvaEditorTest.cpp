@@ -1,0 +1,239 @@
+// The effect's own editor: its layout, what the user's gestures do to the
+// effect, and the pixels it draws, compared with the same picture composed
+// directly with the bitmap library.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <typeinfo>
+
+#include "effect/TorvaEditor.h"
+#include "effect/resources/TorvaImages.h"
+#include "framework/graphics/IBitmapControl.h"
+#include "framework/graphics/IGraphics.h"
+#include "framework/graphics/IKnobMultiControl.h"
+#include "framework/graphics/ISwitchControl.h"
+#include "framework/graphics/ImageResource.h"
+#include "pix/PIX_BlendBlit.h"
+#include "pix/PIX_PngReader.h"
+#include "pix/PIX_SysBitmap.h"
+#include "tests/effect/EffectRig.h"
+
+namespace {
+
+IGraphics& EditorOf(TORVA& fx) { return *static_cast<IGraphics*>(fx.GetEditor()); }
+
+MouseModifiers Left() {
+  MouseModifiers m;
+  m.left = true;
+  return m;
+}
+
+struct LayoutRow {
+  const char* kind;  // "bitmap", "switch", "knob"
+  IRect rect;
+  int param;
+  int method;
+  int frames;
+  KnobDirection direction;
+  double gearing;
+};
+
+const LayoutRow kLayout[] = {
+    {"bitmap", {0, 0, 702, 436}, -1, BlendOpaque, 1, KnobDirection::Vertical, 0},
+    {"switch", {24, 12, 98, 36}, TORVA::kBypass, BlendNormal, 2, KnobDirection::Vertical, 0},
+    {"knob", {182, 0, 657, 376}, TORVA::kMic, BlendNormal, 61, KnobDirection::Horizontal, 0.5},
+    {"knob", {25, 77, 100, 152}, TORVA::kSize, BlendNormal, 61, KnobDirection::Vertical, 2.0},
+    {"knob", {25, 181, 100, 255}, TORVA::kCharacter, BlendNormal, 61, KnobDirection::Vertical,
+     2.0},
+    {"knob", {25, 285, 101, 359}, TORVA::kOutput, BlendNormal, 61, KnobDirection::Vertical, 2.0},
+};
+
+TEST(TorvaEditor, LayoutMatchesTheTable) {
+  EffectRig rig;
+  IGraphics& g = EditorOf(*rig.effect);
+  EXPECT_EQ(g.Width(), 702);
+  EXPECT_EQ(g.Height(), 436);
+  EXPECT_EQ(g.FrameRate(), 25);
+  EXPECT_EQ(g.TimerPeriodMs(), 40);
+  ASSERT_EQ(g.NumControls(), 6);
+  ASSERT_NE(g.DrawSurface(), nullptr);
+  for (int i = 0; i < 6; ++i) {
+    const LayoutRow& row = kLayout[i];
+    IControl* c = g.GetControl(i);
+    SCOPED_TRACE(i);
+    EXPECT_EQ(c->Rect(), row.rect);
+    EXPECT_EQ(c->ParamIndex(), row.param);
+    EXPECT_EQ(c->Blend().method, row.method);
+    EXPECT_EQ(c->Blend().weight, 1.0f);
+    const IBitmapView* strip = nullptr;
+    if (std::strcmp(row.kind, "knob") == 0) {
+      auto* k = dynamic_cast<IKnobMultiControl*>(c);
+      ASSERT_NE(k, nullptr);
+      EXPECT_EQ(k->Direction(), row.direction);
+      EXPECT_EQ(k->Gearing(), row.gearing);
+      strip = &k->Bitmap();
+    } else {
+      auto* b = dynamic_cast<IBitmapControl*>(c);
+      ASSERT_NE(b, nullptr);
+      EXPECT_EQ(dynamic_cast<ISwitchControl*>(c) != nullptr, std::strcmp(row.kind, "switch") == 0);
+      strip = &b->Bitmap();
+    }
+    // The images came from the module's own resources, at the table's sizes.
+    ASSERT_NE(strip->bitmap, nullptr);
+    EXPECT_EQ(strip->frameCount, row.frames);
+    EXPECT_EQ(strip->FrameRectAt(row.rect.left, row.rect.top), row.rect);
+  }
+  // Values at attachment: microphone left, knobs centred, logo red.
+  EXPECT_EQ(g.GetControl(kControlMic)->Value(), 0.0);
+  EXPECT_EQ(g.GetControl(kControlSize)->Value(), 0.5);
+  EXPECT_EQ(g.GetControl(kControlBypass)->Value(), 1.0);
+  EXPECT_EQ(g.GetControl(kControlBypass)->DefaultValue(), 1.0);
+}
+
+TEST(TorvaEditor, DraggingTheMicrophone238PixelsReachesTen) {
+  EffectRig rig;
+  IGraphics& g = EditorOf(*rig.effect);
+  g.RouteMouseDown(300, 200, Left());
+  g.RouteMouseDrag(420, 200, Left());
+  g.RouteMouseDrag(538, 205, Left());
+  g.RouteMouseUp(538, 205, Left());
+  const IParamRecord* mic = rig.effect->GetParam(TORVA::kMic);
+  EXPECT_EQ(mic->value, 10.0);
+  EXPECT_EQ(mic->FormatValueText(mic->value, false, true), "10.0");
+  EXPECT_EQ(g.GetControl(kControlMic)->Value(), 1.0);
+}
+
+TEST(TorvaEditor, ClickingTheLogoOfAFreshInstanceBypassesTheCabinet) {
+  EffectRig rig;
+  IGraphics& g = EditorOf(*rig.effect);
+  const std::vector<double> inL = Noise(4096, 1), inR = Noise(4096, 2);
+
+  std::vector<double> l = inL, r = inR;
+  rig.Run(l, r);
+  EXPECT_NE(l, inL);  // the cabinet runs by default
+
+  g.RouteMouseDown(60, 20, Left());
+  g.RouteMouseUp(60, 20, Left());
+  EXPECT_EQ(rig.effect->GetParam(TORVA::kBypass)->value, 0.0);
+  EXPECT_EQ(g.GetControl(kControlBypass)->Value(), 0.0);
+  l = inL;
+  r = inR;
+  rig.Run(l, r);
+  EXPECT_EQ(l, inL);
+  EXPECT_EQ(r, inR);
+}
+
+// ---- Pixels ----
+
+// The six images decoded straight from the resources, bypassing the editor.
+struct DirectImages {
+  DirectImages() {
+    RegisterTorvaImages();
+    for (int id = kImageBackground; id <= kImageOutput; ++id) {
+      ImageResourceData res;
+      if (FindImageResource(id, &res)) images[id - kImageBackground].reset(
+          PIX_DecodePngMemory(res.data, res.size));
+    }
+  }
+  PIX_MemBitmap* operator[](int id) const { return images[id - kImageBackground].get(); }
+  std::unique_ptr<PIX_MemBitmap> images[6];
+};
+
+// Blits frame `frame` of an n-frame vertical strip at (x, y).
+void BlitFrame(PIX_IBitmap* dest, PIX_MemBitmap* strip, int frames, int frame, int x, int y,
+               int mode) {
+  const int srcY = frame == 0 ? 0 : static_cast<int>(strip->Height() * double(frame) / frames + 0.5);
+  const PIX_Rect src{0, srcY, strip->Width(), srcY + strip->Height() / frames};
+  PIX_BlendBlit(dest, strip, x, y, &src, 1.0f, mode);
+}
+
+struct Frames {
+  int logo, mic, size, character, output;
+};
+
+std::unique_ptr<PIX_MemBitmap> Compose(const DirectImages& img, const Frames& f) {
+  auto out = std::make_unique<PIX_MemBitmap>();
+  out->SetSize(702, 436);
+  const int normal = BlitCopy | BlitUseAlpha;
+  PIX_BlendBlit(out.get(), img[kImageBackground], 0, 0, nullptr, 1.0f, BlitCopy);
+  BlitFrame(out.get(), img[kImageBypass], 2, f.logo, 24, 12, normal);
+  BlitFrame(out.get(), img[kImageMic], 61, f.mic, 182, 0, normal);
+  BlitFrame(out.get(), img[kImageSize], 61, f.size, 25, 77, normal);
+  BlitFrame(out.get(), img[kImageCharacter], 61, f.character, 25, 181, normal);
+  BlitFrame(out.get(), img[kImageOutput], 61, f.output, 25, 285, normal);
+  return out;
+}
+
+uint32_t PixelAt(const PIX_IBitmap& b, int x, int y) {
+  uint32_t v;
+  std::memcpy(&v, reinterpret_cast<const unsigned char*>(b.PixelData()) +
+                      (static_cast<size_t>(y) * b.RowSpan() + x) * 4,
+              4);
+  return v;
+}
+
+// Pixels of `area` that differ, and (with `outsideMarker`) pixels outside it
+// that are not the marker.
+int CountDifferences(const PIX_IBitmap& surface, const PIX_IBitmap& expected, const IRect& area,
+                     const uint32_t* outsideMarker = nullptr) {
+  int bad = 0;
+  for (int y = 0; y < 436; ++y) {
+    for (int x = 0; x < 702; ++x) {
+      if (area.Contains(x, y)) {
+        bad += PixelAt(surface, x, y) != PixelAt(expected, x, y);
+      } else if (outsideMarker) {
+        bad += PixelAt(surface, x, y) != *outsideMarker;
+      }
+    }
+  }
+  return bad;
+}
+
+TEST(TorvaEditorPixels, DefaultSnapshotEqualsADirectComposition) {
+  DirectImages img;
+  for (auto& i : img.images) ASSERT_NE(i, nullptr);
+  EffectRig rig;
+  IGraphics& g = EditorOf(*rig.effect);
+  IRect drawn;
+  ASSERT_TRUE(g.RedrawDirtyArea(&drawn));
+  EXPECT_EQ(drawn, (IRect{0, 0, 702, 436}));
+  const auto expected = Compose(img, Frames{1, 0, 30, 30, 30});
+  EXPECT_EQ(CountDifferences(*g.DrawSurface(), *expected, drawn), 0);
+  // Nothing changed: the next tick draws nothing.
+  EXPECT_FALSE(g.RedrawDirtyArea(&drawn));
+}
+
+TEST(TorvaEditorPixels, AfterAChangeOnlyTheDirtyUnionIsRedrawn) {
+  DirectImages img;
+  EffectRig rig;
+  IGraphics& g = EditorOf(*rig.effect);
+  g.RedrawDirtyArea();
+  g.RedrawDirtyArea();  // settle the flags of the first paint
+
+  // A marker everywhere shows which pixels the next tick touches.
+  PIX_SysBitmap& surface = *g.DrawSurface();
+  const uint32_t marker = 0xFF00FF00u;
+  for (int y = 0; y < 436; ++y) {
+    for (int x = 0; x < 702; ++x) {
+      std::memcpy(reinterpret_cast<unsigned char*>(surface.PixelData()) +
+                      (static_cast<size_t>(y) * surface.RowSpan() + x) * 4,
+                  &marker, 4);
+    }
+  }
+  // The host moves the microphone to the middle and the output to 10.
+  rig.effect->SetPlainValue(TORVA::kMic, 5.0);
+  rig.effect->SetPlainValue(TORVA::kOutput, 10.0);
+  {
+    ProcessLockGuard guard(rig.effect->Lock());
+    rig.effect->RefreshEditorControls();
+  }
+  IRect drawn;
+  ASSERT_TRUE(g.RedrawDirtyArea(&drawn));
+  // The union of the microphone's and the output knob's rectangles.
+  EXPECT_EQ(drawn, (IRect{25, 0, 657, 376}));
+  const auto expected = Compose(img, Frames{1, 30, 30, 30, 60});
+  EXPECT_EQ(CountDifferences(surface, *expected, drawn, &marker), 0);
+}
+
+}  // namespace

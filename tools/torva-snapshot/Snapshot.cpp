@@ -1,0 +1,89 @@
+#include "tools/torva-snapshot/Snapshot.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+#include <memory>
+
+#include "effect/TORVA.h"
+#include "framework/graphics/IGraphics.h"
+#include "pix/PIX_SysBitmap.h"
+#include "tools/torva-render/ParameterOptions.h"
+#include "tools/torva-render/PendingOutput.h"
+#include "tools/torva-render/RenderError.h"
+#include "tools/torva-snapshot/PngWriter.h"
+
+namespace {
+int Fail(std::string message) {
+  // One line on stderr, whatever CLI11 formats.
+  for (char& c : message) {
+    if (c == '\n') c = ' ';
+  }
+  while (!message.empty() && message.back() == ' ') message.pop_back();
+  std::cerr << "torva-snapshot: " << message << "\n";
+  return 2;
+}
+}  // namespace
+
+int ParseSnapshotOptions(int argc, char** argv, SnapshotOptions* options) {
+  CLI::App app{
+      "Draws the TORVA editor off-screen at the given parameter values, routes an optional\n"
+      "script of mouse events into it, writes the editor's picture to OUTPUT (PNG) and\n"
+      "prints the five parameter values after the events. Bad input exits with status 2.",
+      "torva-snapshot"};
+  AddParameterOptions(app, &options->settings);
+  std::string script;
+  app.add_option("--events", script,
+                 "Mouse events separated by ';', e.g. \"down 300,200; drag 420,200; up "
+                 "420,200; wheel 50,100 -1 ctrl; dblclick 40,20\". Events: down, up, drag, "
+                 "dblclick, hover X,Y; wheel X,Y NOTCHES; key X,Y CODE; leave. Modifiers: "
+                 "left, right, shift, ctrl, alt");
+  app.add_option("OUTPUT", options->outputPath, "The PNG file to write")
+      ->type_name("FILE")
+      ->required();
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    std::string message = e.what();
+    if (message.empty()) message = e.get_name();
+    return Fail(message + " (see --help)");
+  }
+  if (options->outputPath.empty()) return Fail("OUTPUT must not be empty");
+  std::string error;
+  if (!ParseEventScript(script, StandardScriptVerbs(), &options->events, &error)) {
+    return Fail("--events: " + error);
+  }
+  return -1;
+}
+
+std::string TakeSnapshot(const SnapshotOptions& options) {
+  std::unique_ptr<TORVA> fx(static_cast<TORVA*>(CreatePluginInstance(nullptr)));
+  fx->Prepare(44100.0, 512, 2);
+  // As a host restoring a project: values first, then the editor follows.
+  for (int i = 0; i < TORVA::kNumParams; ++i) fx->SetPlainValue(i, options.settings.values[i]);
+  {
+    ProcessLockGuard guard(fx->Lock());
+    fx->RefreshEditorControls();
+  }
+  IGraphics& editor = *static_cast<IGraphics*>(fx->GetEditor());
+  editor.RedrawDirtyArea();
+  for (const ScriptEvent& e : options.events) {
+    RouteScriptEvent(editor, e);
+    editor.RedrawDirtyArea();
+  }
+  // The last change of a value setter is drawn on a second tick.
+  editor.RedrawDirtyArea();
+
+  PendingOutput out(options.outputPath);
+  WritePngFile(out.TemporaryPath(), *editor.DrawSurface());
+  out.Commit();
+
+  std::string values;
+  for (int i = 0; i < TORVA::kNumParams; ++i) {
+    const IParamRecord* p = fx->GetParam(i);
+    values += std::string(p->name) + ": " + p->FormatValueText(p->value, false, true) + "\n";
+  }
+  return values;
+}
