@@ -39,8 +39,8 @@ TEST_P(Vst2EntryRecord, IsCompleteAndReachesTheHost) {
   EXPECT_EQ(e.numParams, 5);
   EXPECT_EQ(e.numInputs, 2);
   EXPECT_EQ(e.numOutputs, 2);
-  // Replacing, double replacing and mono; no editor, no chunks, no synth.
-  EXPECT_EQ(e.flags, 16 + 4096 + 8);
+  // Editor, replacing, double replacing and mono; no chunks, no synth.
+  EXPECT_EQ(e.flags, 1 + 16 + 4096 + 8);
   EXPECT_EQ(e.initialDelay, 0);
   EXPECT_EQ(e.ioRatio, 1.0f);
   EXPECT_EQ(e.uniqueID, kTorvaId);

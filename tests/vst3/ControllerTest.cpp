@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "framework/vst3/Vst3PlugView.h"
 #include "tests/vst3/PluginSession.h"
 
 using namespace vst3;
@@ -141,8 +142,8 @@ TEST(Vst3Controller, BusesAfterInitialize) {
   EXPECT_EQ(s.component->setIoMode(0), kNotImplemented);
   EXPECT_EQ(s.processor->setProcessing(1), kNotImplemented);
   EXPECT_EQ(s.controller->setComponentState(nullptr), kNotImplemented);
-  EXPECT_EQ(s.controller->createView("editor"), nullptr);
   EXPECT_EQ(s.controller->createView(nullptr), nullptr);
+  EXPECT_EQ(s.controller->createView("Editor"), nullptr) << "view names are case-sensitive";
 }
 
 TEST(Vst3Controller, BusArrangementNegotiation) {
@@ -326,3 +327,34 @@ TEST(Vst3Controller, ComponentHandlerIsHeldUntilReplacedOrTerminated) {
 }
 
 }  // namespace
+
+// The editor view before any window exists: the X11 platform type only, the
+// size before attached, and the reference the view holds on its plug-in.
+TEST(Vst3Controller, EditorViewBeforeItIsAttached) {
+  host::PluginSession s;
+  ASSERT_TRUE(s.Ok());
+  IPlugView* view = s.controller->createView("editor");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->isPlatformTypeSupported("X11EmbedWindowID"), kResultOk);
+  for (const char* other : {"HWND", "x11embedwindowid", "NSView", ""}) {
+    EXPECT_EQ(view->isPlatformTypeSupported(other), kResultFalse) << other;
+  }
+  EXPECT_EQ(view->isPlatformTypeSupported(nullptr), kResultFalse);
+  ViewRect r{-1, -1, -1, -1};
+  ASSERT_EQ(view->getSize(&r), kResultOk);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.right, 702);
+  EXPECT_EQ(r.bottom, 436);
+  EXPECT_EQ(view->getSize(nullptr), kInvalidArgument);
+  EXPECT_EQ(view->onSize(nullptr), kResultOk);
+  EXPECT_EQ(view->removed(), kResultOk) << "removed without attached changes nothing";
+  // Without a frame there is no run loop, so nothing can be opened.
+  EXPECT_EQ(view->attached(reinterpret_cast<void*>(1), "X11EmbedWindowID"), kResultFalse);
+  void* obj = nullptr;
+  ASSERT_EQ(view->queryInterface(Linux::ITimerHandler::iid.bytes, &obj), kResultOk);
+  static_cast<Linux::ITimerHandler*>(obj)->release();
+  // The view keeps the plug-in alive: the session's last release comes
+  // after the view's.
+  EXPECT_EQ(view->release(), 0u);
+}

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 
+#include "framework/vst3/Vst3PlugView.h"
 #include "tests/vst3/PluginSession.h"
 
 using namespace vst3;
@@ -152,8 +153,12 @@ TEST(Vst3InterfaceIds, ModuleVtableSlotsMatchTheInterface) {
       {"IEditController::getParameterCount 8",
        [&] { return CallSlot<int32>(s.controller, 8) == 7; }},
       {"IEditController::createView 17",
-       [&] { return CallSlot<void*>(s.controller, 17, static_cast<FIDString>("editor")) ==
-                    nullptr; }},
+       [&] {
+         auto* view = CallSlot<IPlugView*>(s.controller, 17, static_cast<FIDString>("editor"));
+         if (!view) return false;
+         view->release();
+         return true;
+       }},
       {"IEditController::setComponentHandler 16",
        [&] { return CallSlot<tresult>(s.controller, 16, static_cast<IComponentHandler*>(nullptr)) ==
                     kResultOk; }},

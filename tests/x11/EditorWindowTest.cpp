@@ -31,6 +31,18 @@ int OpenDescriptors() {
   return n;
 }
 
+// Waits (without pumping: something else drives the editor) until `done`
+// holds or about ten seconds have passed; a cold first paint decodes every
+// image first.
+template <class Predicate>
+bool WaitUntil(Predicate done) {
+  for (int i = 0; i < 1000; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
 double MsSince(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
 }
@@ -281,11 +293,12 @@ TEST_P(Vst2EditorTest, AHostThatNeverIdlesStillSeesAndPlaysTheEditor) {
   const std::vector<XWindow> children = display.Children(parent);
   ASSERT_EQ(children.size(), 1u);
   display.Click(children[0], Centre(kBypassSwitch).x, Centre(kBypassSwitch).y);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ(host->Param(kParamBypass), 0.0);
-  EXPECT_EQ(CountDifferences(display.ReadPixels(children[0], kEditorWidth, kEditorHeight),
-                             reference.Pixels(HostValues(*host))),
-            0);
+  EXPECT_TRUE(WaitUntil([&] { return host->Param(kParamBypass) == 0.0; }));
+  const std::vector<uint8_t> expected = reference.Pixels(HostValues(*host));
+  EXPECT_TRUE(WaitUntil([&] {
+    return CountDifferences(display.ReadPixels(children[0], kEditorWidth, kEditorHeight),
+                            expected) == 0;
+  })) << "the stand-in driver paints";
   host->Pump();  // the host starts idling: it drives from now on
   display.Click(children[0], Centre(kBypassSwitch).x, Centre(kBypassSwitch).y);
   PumpFor(*host, display, 100);
