@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/vst3/Vst3PlugView.h"
+#include "tests/common/EditorWindowPlatform.h"
 #include "tests/vst3/PluginSession.h"
 
 using namespace vst3;
@@ -334,6 +335,10 @@ TEST(Vst3Controller, EditorViewBeforeItIsAttached) {
   host::PluginSession s;
   ASSERT_TRUE(s.Ok());
   IPlugView* view = s.controller->createView("editor");
+  if (!kModulesAnnounceEditor) {
+    EXPECT_EQ(view, nullptr) << "no view for an editor that cannot open a window";
+    return;
+  }
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->isPlatformTypeSupported("X11EmbedWindowID"), kResultOk);
   for (const char* other : {"HWND", "x11embedwindowid", "NSView", ""}) {

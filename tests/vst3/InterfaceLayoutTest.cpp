@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "framework/vst3/Vst3PlugView.h"
+#include "tests/common/EditorWindowPlatform.h"
 #include "tests/vst3/PluginSession.h"
 
 using namespace vst3;
@@ -155,9 +156,8 @@ TEST(Vst3InterfaceIds, ModuleVtableSlotsMatchTheInterface) {
       {"IEditController::createView 17",
        [&] {
          auto* view = CallSlot<IPlugView*>(s.controller, 17, static_cast<FIDString>("editor"));
-         if (!view) return false;
-         view->release();
-         return true;
+         if (view) view->release();
+         return (view != nullptr) == kModulesAnnounceEditor;
        }},
       {"IEditController::setComponentHandler 16",
        [&] { return CallSlot<tresult>(s.controller, 16, static_cast<IComponentHandler*>(nullptr)) ==
