@@ -138,6 +138,19 @@ void HostDisplay::Key(unsigned long keysym) {
   XSync(display_, False);
 }
 
+void HostDisplay::KeyDown(unsigned long keysym, bool press) {
+  XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keysym), press ? True : False,
+                    CurrentTime);
+  XSync(display_, False);
+}
+
+void HostDisplay::PointerPosition(XWindow window, int* x, int* y) {
+  Window root, child;
+  int rootX, rootY;
+  unsigned mask;
+  XQueryPointer(display_, window, &root, &child, &rootX, &rootY, x, y, &mask);
+}
+
 int HostDisplay::TakeForwardedKeys(XWindow window) {
   XSync(display_, False);
   int n = 0;

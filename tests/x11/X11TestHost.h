@@ -51,6 +51,9 @@ class HostDisplay {
   void Button(unsigned button, bool press);
   void Click(XWindow window, int x, int y, unsigned button = 1);
   void Key(unsigned long keysym);
+  void KeyDown(unsigned long keysym, bool press);
+  // The pointer in `window`'s coordinates.
+  void PointerPosition(XWindow window, int* x, int* y);
   // Key presses that reached `window` as sent events since the last call.
   int TakeForwardedKeys(XWindow window);
 

@@ -479,9 +479,15 @@ void IGraphicsX11::HandleButtonRelease(const void* xevent) {
 
 void IGraphicsX11::HandleMotion(const void* xevent) {
   XEvent latest = *static_cast<const XEvent*>(xevent);
-  // Only the newest position of a burst matters; drag deltas are measured
-  // from the last routed point, so nothing is lost.
-  while (XCheckTypedWindowEvent(window_->display, window_->window, MotionNotify, &latest)) {
+  // Only the newest position of a run of moves matters (drag deltas are
+  // measured from the last routed point, so nothing is lost); a move is
+  // never taken from beyond a press or release.
+  Display* d = window_->display;
+  XEvent next;
+  while (XEventsQueued(d, QueuedAlready) > 0) {
+    XPeekEvent(d, &next);
+    if (next.type != MotionNotify || next.xmotion.window != window_->window) break;
+    XNextEvent(d, &latest);
   }
   const XMotionEvent& e = latest.xmotion;
   if (e.state & (Button1Mask | Button3Mask)) {
