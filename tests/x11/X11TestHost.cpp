@@ -200,15 +200,23 @@ vst3::tresult RunLoopFrame::registerEventHandler(vst3::Linux::IEventHandler* han
   return vst3::kResultOk;
 }
 
-vst3::tresult RunLoopFrame::unregisterEventHandler(vst3::Linux::IEventHandler* handler) {
-  for (auto it = handlers_.begin(); it != handlers_.end(); ++it) {
+namespace {
+// Drops the entry of `handler` and the reference the run loop held on it.
+template <class Entry, class Handler>
+vst3::tresult Unregister(std::vector<Entry>& entries, Handler* handler) {
+  for (auto it = entries.begin(); it != entries.end(); ++it) {
     if (it->handler == handler) {
       handler->release();
-      handlers_.erase(it);
+      entries.erase(it);
       return vst3::kResultOk;
     }
   }
   return vst3::kResultFalse;
+}
+}  // namespace
+
+vst3::tresult RunLoopFrame::unregisterEventHandler(vst3::Linux::IEventHandler* handler) {
+  return Unregister(handlers_, handler);
 }
 
 vst3::tresult RunLoopFrame::registerTimer(vst3::Linux::ITimerHandler* handler,
@@ -221,14 +229,7 @@ vst3::tresult RunLoopFrame::registerTimer(vst3::Linux::ITimerHandler* handler,
 }
 
 vst3::tresult RunLoopFrame::unregisterTimer(vst3::Linux::ITimerHandler* handler) {
-  for (auto it = timers_.begin(); it != timers_.end(); ++it) {
-    if (it->handler == handler) {
-      handler->release();
-      timers_.erase(it);
-      return vst3::kResultOk;
-    }
-  }
-  return vst3::kResultFalse;
+  return Unregister(timers_, handler);
 }
 
 void RunLoopFrame::Pump() {
