@@ -1,12 +1,12 @@
 #include <windows.h>
 
+#include "tests/common/BuildMachinePath.h"
 #include "tests/common/ModuleLibrary.h"
 
 namespace {
-// Under Wine the build machine's folders are reachable through drive Z:.
+// LoadLibrary takes only backslashes as separators in a full path.
 std::string WindowsPath(const std::string& path) {
-  std::string result = path;
-  if (!result.empty() && result[0] == '/') result = "Z:" + result;
+  std::string result = BuildMachinePath(path);
   for (char& c : result) {
     if (c == '/') c = '\\';
   }
