@@ -1,6 +1,6 @@
 # The job scripts/build runs once everything is built: render the demo and
-# the response plot into dist/demo/ with the native renderer, and picture the
-# editor in its Linux window.
+# the response plot into dist/demo/ with the native renderer, draw the editor
+# at its default values, and picture it in its Linux window.
 main_job() {
   local render="$TORVA_ROOT/dist/bin/torva-render"
   if [ ! -x "$render" ]; then
@@ -10,6 +10,13 @@ main_job() {
   mkdir -p "$TORVA_ROOT/dist/demo"
   log "rendering the demo into dist/demo/"
   "$render" --response "$TORVA_ROOT/dist/demo/response.svg" "$TORVA_ROOT/dist/demo/demo-cab.wav"
+  local snapshot="$TORVA_ROOT/dist/bin/torva-snapshot"
+  if [ ! -x "$snapshot" ]; then
+    log "torva-snapshot was not built"
+    return 1
+  fi
+  log "drawing the editor into dist/demo/editor.png"
+  "$snapshot" "$TORVA_ROOT/dist/demo/editor.png" >/dev/null
   main_job_editor_linux
 }
 

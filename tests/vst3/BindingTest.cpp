@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "framework/plugbase/PluginIdentity.h"
-#include "tests/common/RecordingEditorLink.h"
 #include "framework/vst3/IFxVST3.h"
+#include "tests/common/RecordingEditorLink.h"
 #include "tests/vst3/HostObjects.h"
 
 using namespace vst3;

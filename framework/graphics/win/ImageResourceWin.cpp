@@ -2,22 +2,20 @@
 #include <windows.h>
 
 #include "framework/graphics/ImageResource.h"
+#include "framework/plugbase/ModuleHandle.h"
 
 namespace {
-// The module (DLL, or test program) this code is linked into: the one that
-// carries the images. Asking by address gives the same handle the loader
-// passed to the module's attach notification.
-HMODULE ThisModule() {
-  HMODULE module = nullptr;
-  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                         GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCSTR>(&ThisModule), &module);
-  return module;
+// The module that carries the images: the plug-in module, whose attach
+// notification stored its handle, or (in a test or tool program, which has
+// no attach notification) the program itself.
+HMODULE ImageModule() {
+  if (void* handle = ModuleHandle()) return static_cast<HMODULE>(handle);
+  return GetModuleHandleA(nullptr);
 }
 }  // namespace
 
 bool FindImageResource(int id, ImageResourceData* out) {
-  HMODULE module = ThisModule();
+  HMODULE module = ImageModule();
   if (!module) return false;
   HRSRC res = FindResourceA(module, MAKEINTRESOURCEA(id & 0xFFFF), "PNG");
   if (!res) return false;
