@@ -259,6 +259,23 @@ TEST_P(EditorWindowTest, AnIdleEditorPaintsNothing) {
   EXPECT_GT(display.TakeDamage(), 0) << "a change is drawn";
 }
 
+// A host that destroys its window before closing the editor: every later
+// request on the editor's window fails at the server, and none of that may
+// reach the process's error handler (whose default ends the process).
+TEST_P(EditorWindowTest, AHostWindowGoneBeforeTheCloseIsNoCrash) {
+  host = NewHost(&frame);
+  ASSERT_NE(OpenEditor(*host, parent), 0u);
+  display.DestroyWindow(parent);
+  parent = 0;
+  PumpFor(*host, display, 100);
+  host->Close();
+  // The instance opens its editor again into a new window.
+  parent = display.CreateHostWindow(kEditorWidth, kEditorHeight);
+  const XWindow editor = OpenEditor(*host, parent);
+  ASSERT_NE(editor, 0u);
+  ExpectShowsHostValues(*host, editor, "reopened in a new host window");
+}
+
 TEST_P(EditorWindowTest, WithoutADisplayOpeningFailsCleanly) {
   host = NewHost(&frame);
   ASSERT_TRUE(host->AnnouncesEditor());

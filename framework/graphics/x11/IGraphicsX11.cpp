@@ -7,6 +7,8 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <cstdint>
 #include <cstdlib>
 
@@ -20,45 +22,44 @@ namespace {
 // one process-wide handler whose default ends the process. Every entry into
 // this file that talks to the server traps errors for its own connection and
 // hands any other connection's errors to the handler that was installed
-// before, so the host's own handling is untouched. Only the host's
-// user-interface thread enters here, one call at a time.
-Display* gTrappedDisplay = nullptr;
-XErrorHandler gPreviousHandler = nullptr;
-int gTrappedErrors = 0;
+// before, so the host's own handling is untouched outside our calls. Our
+// handler stays installed while any thread is inside such a call (two
+// editors driven by stand-in threads may overlap); which connection a thread
+// is working on is that thread's own.
+std::mutex gTrapMutex;
+int gTrapDepth = 0;                               // guarded by gTrapMutex
+std::atomic<XErrorHandler> gPreviousHandler{nullptr};
+thread_local Display* tTrappedDisplay = nullptr;  // this thread's connection
+thread_local int tTrappedErrors = 0;
 
 int TrapError(Display* display, XErrorEvent* error) {
-  if (display == gTrappedDisplay) {
-    ++gTrappedErrors;
+  if (display == tTrappedDisplay) {
+    ++tTrappedErrors;
     return 0;
   }
-  return gPreviousHandler ? gPreviousHandler(display, error) : 0;
+  const XErrorHandler previous = gPreviousHandler.load();
+  return previous ? previous(display, error) : 0;
 }
 
 class ErrorTrap {
  public:
-  explicit ErrorTrap(Display* display) : outerDisplay_(gTrappedDisplay) {
-    gTrappedDisplay = display;
-    XErrorHandler previous = XSetErrorHandler(TrapError);
-    if (previous != TrapError) {
-      outerPrevious_ = gPreviousHandler;
-      gPreviousHandler = previous;
-      installed_ = true;
-    }
+  explicit ErrorTrap(Display* display) : outerDisplay_(tTrappedDisplay) {
+    tTrappedDisplay = display;
+    std::lock_guard<std::mutex> lock(gTrapMutex);
+    if (gTrapDepth++ == 0) gPreviousHandler.store(XSetErrorHandler(TrapError));
   }
   ~ErrorTrap() {
-    if (installed_) {
-      XSetErrorHandler(gPreviousHandler);
-      gPreviousHandler = outerPrevious_;
+    {
+      std::lock_guard<std::mutex> lock(gTrapMutex);
+      if (--gTrapDepth == 0) XSetErrorHandler(gPreviousHandler.load());
     }
-    gTrappedDisplay = outerDisplay_;
+    tTrappedDisplay = outerDisplay_;
   }
   ErrorTrap(const ErrorTrap&) = delete;
   ErrorTrap& operator=(const ErrorTrap&) = delete;
 
  private:
   Display* outerDisplay_;
-  XErrorHandler outerPrevious_ = nullptr;
-  bool installed_ = false;
 };
 
 // The drawing surface's pixels are B, G, R, A bytes: on a little-endian
@@ -174,7 +175,7 @@ void* IGraphicsX11::OpenEditorWindow(void* parentWindow) {
   Display* d = w->display;
   {
     ErrorTrap trap(d);
-    gTrappedErrors = 0;
+    tTrappedErrors = 0;
     const int screen = DefaultScreen(d);
     w->visual = DefaultVisual(d, screen);
     w->depth = DefaultDepth(d, screen);
@@ -194,7 +195,7 @@ void* IGraphicsX11::OpenEditorWindow(void* parentWindow) {
                                 &attributes);
       XSync(d, False);
     }
-    if (w->window && gTrappedErrors == 0) {
+    if (w->window && tTrappedErrors == 0) {
       // XEmbed client: protocol version 0, mapped. The window is created
       // inside the host's window already, so it maps itself.
       const Atom info = XInternAtom(d, "_XEMBED_INFO", False);
@@ -217,7 +218,7 @@ void* IGraphicsX11::OpenEditorWindow(void* parentWindow) {
       XMapWindow(d, w->window);
       XSync(d, False);
     }
-    if (!w->window || gTrappedErrors != 0) {
+    if (!w->window || tTrappedErrors != 0) {
       if (w->window) XDestroyWindow(d, w->window);
       if (w->gc) XFreeGC(d, w->gc);
       XSync(d, False);
