@@ -119,6 +119,10 @@ TEST_P(EditorWindowTest, AnnouncedEditorOpensEqualToTheOffscreenSnapshot) {
   const std::vector<uint8_t> expected = reference.Pixels(reference.Defaults());
   std::vector<XWindow> children = display.Children(parent);
   ASSERT_EQ(children.size(), 1u);
+  long version = -1, flags = -1;
+  ASSERT_TRUE(display.XEmbedInfo(children[0], &version, &flags)) << "an XEmbed client";
+  EXPECT_EQ(version, 0);
+  EXPECT_EQ(flags, 1) << "mapped";
   // Pump until the first redraw check has painted the window.
   double paintedMs = -1.0;
   for (int i = 0; i < 100 && paintedMs < 0; ++i) {
@@ -197,6 +201,11 @@ TEST_P(EditorWindowTest, KeysTheEditorDoesNotTakeReachTheHostWindow) {
   const XWindow editor = OpenEditor(*host, parent);
   ASSERT_NE(editor, 0u);
   display.TakeForwardedKeys(parent);
+  // A press takes the keyboard and asks the embedder for it.
+  display.TakeFocusRequests(parent);
+  display.Click(editor, kEditorWidth - 5, kEditorHeight - 5);
+  PumpFor(*host, display, 30);
+  EXPECT_EQ(display.TakeFocusRequests(parent), 1);
   // Over the backdrop nothing takes a letter; F12 is not an editor key at all.
   display.MovePointer(editor, kEditorWidth - 5, kEditorHeight - 5);
   display.Key(XK_a);

@@ -161,6 +161,36 @@ int HostDisplay::TakeForwardedKeys(XWindow window) {
   return n;
 }
 
+bool HostDisplay::XEmbedInfo(XWindow window, long* version, long* flags) {
+  const Atom info = XInternAtom(display_, "_XEMBED_INFO", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool ok = XGetWindowProperty(display_, window, info, 0, 2, False, info, &type, &format,
+                                     &count, &after, &data) == Success &&
+                  type == info && format == 32 && count == 2;
+  if (ok) {
+    const long* words = reinterpret_cast<const long*>(data);
+    *version = words[0];
+    *flags = words[1];
+  }
+  if (data) XFree(data);
+  return ok;
+}
+
+int HostDisplay::TakeFocusRequests(XWindow embedder) {
+  XSync(display_, False);
+  const Atom xembed = XInternAtom(display_, "_XEMBED", False);
+  int n = 0;
+  XEvent event;
+  while (XCheckTypedWindowEvent(display_, embedder, ClientMessage, &event)) {
+    // XEMBED_REQUEST_FOCUS is message 3.
+    if (event.xclient.message_type == xembed && event.xclient.data.l[1] == 3) ++n;
+  }
+  return n;
+}
+
 void HostDisplay::WatchDamage(XWindow window) {
   damage_ = XDamageCreate(display_, window, XDamageReportRawRectangles);
   XSync(display_, False);

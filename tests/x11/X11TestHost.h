@@ -57,6 +57,11 @@ class HostDisplay {
   // Key presses that reached `window` as sent events since the last call.
   int TakeForwardedKeys(XWindow window);
 
+  // The window's _XEMBED_INFO (version, flags); false when it has none.
+  bool XEmbedInfo(XWindow window, long* version, long* flags);
+  // XEmbed focus requests that reached `embedder` since the last call.
+  int TakeFocusRequests(XWindow embedder);
+
   // Damage reports of `window` since Watch (paint counting).
   void WatchDamage(XWindow window);
   int TakeDamage();

@@ -113,6 +113,9 @@ unsigned ButtonMask(unsigned button) {
 constexpr int kDoubleClickDistance = 2;
 constexpr Time kDoubleClickMs = 500;
 
+// The XEmbed message by which a client asks its embedder for the focus.
+constexpr long kXEmbedRequestFocus = 3;
+
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask |
                             PointerMotionMask | KeyPressMask | KeyReleaseMask |
                             LeaveWindowMask | StructureNotifyMask;
@@ -123,6 +126,7 @@ struct IGraphicsX11::Window {
   Display* display = nullptr;
   ::Window window = 0;
   ::Window parent = 0;
+  Atom xembed = 0;  // the XEmbed protocol's message type
   ::Window topLevel = 0;  // the host's top-level window: keys we do not take go there
   Visual* visual = nullptr;
   int depth = 0;
@@ -170,6 +174,7 @@ void* IGraphicsX11::OpenEditorWindow(void* parentWindow) {
   }
 
   auto w = std::make_unique<Window>();
+  w->parent = parent;
   w->display = XOpenDisplay(nullptr);
   if (!w->display) return nullptr;
   Display* d = w->display;
@@ -199,6 +204,7 @@ void* IGraphicsX11::OpenEditorWindow(void* parentWindow) {
       // XEmbed client: protocol version 0, mapped. The window is created
       // inside the host's window already, so it maps itself.
       const Atom info = XInternAtom(d, "_XEMBED_INFO", False);
+      w->xembed = XInternAtom(d, "_XEMBED", False);
       const long data[2] = {0, 1};
       XChangeProperty(d, w->window, info, info, 32, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(data), 2);
@@ -468,7 +474,18 @@ void IGraphicsX11::HandleButtonPress(const void* xevent) {
     w.lastPressX = e.x;
     w.lastPressY = e.y;
   }
+  // Take the keyboard like the Windows editor does on a press; an XEmbed
+  // embedder is asked as well, since it may hand the focus to its own
+  // window otherwise.
   XSetInputFocus(w.display, w.window, RevertToParent, e.time);
+  XEvent request = {};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = w.parent;
+  request.xclient.message_type = w.xembed;
+  request.xclient.format = 32;
+  request.xclient.data.l[0] = static_cast<long>(e.time);
+  request.xclient.data.l[1] = kXEmbedRequestFocus;
+  XSendEvent(w.display, w.parent, False, NoEventMask, &request);
   RouteMouseDown(e.x, e.y, mods);
 }
 
