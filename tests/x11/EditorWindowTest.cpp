@@ -285,7 +285,7 @@ TEST_P(EditorWindowTest, AHostWindowGoneBeforeTheCloseIsNoCrash) {
   ExpectShowsHostValues(*host, editor, "reopened in a new host window");
 }
 
-TEST_P(EditorWindowTest, WithoutADisplayOpeningFailsCleanly) {
+TEST_P(EditorWindowTest, WithoutADisplayOrParentOpeningFailsCleanly) {
   host = NewHost(&frame);
   ASSERT_TRUE(host->AnnouncesEditor());
   const std::string saved = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
@@ -293,6 +293,8 @@ TEST_P(EditorWindowTest, WithoutADisplayOpeningFailsCleanly) {
   EXPECT_FALSE(host->Open(parent));
   setenv("DISPLAY", saved.c_str(), 1);
   EXPECT_TRUE(display.Children(parent).empty());
+  // A parent id that names no window on the display.
+  EXPECT_FALSE(host->Open(0x3FFFFFFF));
   // The instance is unharmed and opens once a display is there.
   const XWindow editor = OpenEditor(*host, parent);
   ASSERT_NE(editor, 0u);
