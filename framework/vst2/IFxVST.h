@@ -14,6 +14,8 @@
 // any of its threads and the processing callbacks from its audio thread.
 // Every one of them takes the instance's processing lock for the whole call.
 // The host-facing operations below call audioMaster on the caller's thread.
+class IHostDrivenEditor;
+
 class IFxVST : public IFxBase {
  public:
   using HostArgument = audioMasterCallback;
@@ -115,6 +117,9 @@ class IFxVST : public IFxBase {
     GuardHostCall([&] { body(*plugin); });
   }
 
+  // Any thread. The editor when the host must drive its window (X11; see
+  // IHostDrivenEditor.h), else null. Windows editors drive themselves.
+  IHostDrivenEditor* DrivenEditor() const;
   // Dispatcher thread, lock held. One request other than effClose; the
   // helpers below answer single opcodes. `ptr` is host memory valid for the
   // call only.

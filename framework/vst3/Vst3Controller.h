@@ -47,7 +47,7 @@ struct ProgramListInfo {
   int32 programCount;
 };
 
-class IPlugView;  // the editor view (Vst3View.h)
+class IPlugView;  // the editor view (Vst3PlugView.h)
 
 class IComponentHandler : public FUnknown {
  public:

@@ -37,13 +37,5 @@ class HostedEffect {
   AEffect* effect = nullptr;
 };
 
-// Whether the module under test announces an editor: only where its editor
-// can open a window in the host's (the Windows module).
-#ifdef _WIN32
-constexpr bool kModuleHasEditor = true;
-#else
-constexpr bool kModuleHasEditor = false;
-#endif
-
 // The marker the text buffers are pre-filled with.
 constexpr char kUnwritten = '\x7f';

@@ -5,7 +5,8 @@
 #include <cstring>
 #include <functional>
 
-#include "framework/vst3/Vst3View.h"
+#include "framework/vst3/Vst3PlugView.h"
+#include "tests/common/EditorWindowPlatform.h"
 #include "tests/vst3/PluginSession.h"
 
 using namespace vst3;
@@ -169,11 +170,7 @@ TEST(Vst3InterfaceIds, ModuleVtableSlotsMatchTheInterface) {
                      r.bottom == 436 && CallSlot<tresult>(view, 14, &r) == kResultFalse;
            CallSlot<uint32>(view, 2);  // release
          }
-#if defined(_WIN32)
-         return offered;
-#else
-         return !offered;
-#endif
+         return offered == kModulesAnnounceEditor;
        }},
       {"IEditController::setComponentHandler 16",
        [&] { return CallSlot<tresult>(s.controller, 16, static_cast<IComponentHandler*>(nullptr)) ==

@@ -7,13 +7,25 @@
 
 #include "framework/graphics/IGraphicsTypes.h"
 #include "framework/vst3/IFxVST3.h"
-#include "framework/vst3/Vst3View.h"
+#include "framework/vst3/IFxVST3View.h"
+#include "framework/vst3/Vst3PlugView.h"
 #include "tests/common/LoggingWindowEditor.h"
 #include "tests/vst3/HostObjects.h"
 
 using namespace vst3;
 
 namespace {
+
+// The view opens windows of this platform's type only; the other platform's
+// type and a differently cased name are refused.
+constexpr const char* kOwnType = IFxVST3View::kPlatformType;
+#if defined(_WIN32)
+constexpr const char* kOtherType = "X11EmbedWindowID";
+constexpr const char* kOwnTypeOtherCase = "hwnd";
+#else
+constexpr const char* kOtherType = "HWND";
+constexpr const char* kOwnTypeOtherCase = "x11embedwindowid";
+#endif
 
 class ViewProbe : public IFxVST3 {
  public:
@@ -89,8 +101,9 @@ TEST_F(ViewFixture, PlatformTypesSizesAndAttachment) {
   struct {
     const char* type;
     tresult expected;
-  } types[] = {{"HWND", kResultOk}, {"hwnd", kResultFalse}, {"X11EmbedWindowID", kResultFalse},
-               {"NSView", kResultFalse}, {"", kResultFalse}, {nullptr, kResultFalse}};
+  } types[] = {{kOwnType, kResultOk},    {kOwnTypeOtherCase, kResultFalse},
+               {kOtherType, kResultFalse}, {"NSView", kResultFalse},
+               {"", kResultFalse},         {nullptr, kResultFalse}};
   for (const auto& t : types) {
     EXPECT_EQ(view->isPlatformTypeSupported(t.type), t.expected) << (t.type ? t.type : "null");
   }
@@ -103,9 +116,9 @@ TEST_F(ViewFixture, PlatformTypesSizesAndAttachment) {
   EXPECT_NE(view->getSize(nullptr), kResultOk);
 
   void* parent = reinterpret_cast<void*>(uintptr_t{0x1234});
-  EXPECT_EQ(view->attached(parent, "HWND"), kResultOk);
+  EXPECT_EQ(view->attached(parent, kOwnType), kResultOk);
   EXPECT_EQ(view->removed(), kResultOk);
-  EXPECT_EQ(view->attached(parent, "HWND"), kResultOk);  // reopens
+  EXPECT_EQ(view->attached(parent, kOwnType), kResultOk);  // reopens
   EXPECT_EQ(view->removed(), kResultOk);
   // Another type opens no window but still tells the plug-in.
   EXPECT_EQ(view->attached(parent, "NSView"), kResultOk);
@@ -126,8 +139,8 @@ TEST_F(ViewFixture, ViewsWithoutAWindowEditorRefuseEverything) {
   fx->AttachEditor(new LoggingWindowEditor(&fx->log, false));
   fx->log.clear();
   ViewRect size{};
-  EXPECT_EQ(view->isPlatformTypeSupported("HWND"), kResultFalse);
-  EXPECT_EQ(view->attached(nullptr, "HWND"), kResultFalse);
+  EXPECT_EQ(view->isPlatformTypeSupported(kOwnType), kResultFalse);
+  EXPECT_EQ(view->attached(nullptr, kOwnType), kResultFalse);
   EXPECT_EQ(view->getSize(&size), kResultFalse);
   EXPECT_EQ(view->removed(), kResultOk);
   EXPECT_EQ(fx->log, "");

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "framework/vst3/Vst3View.h"
+#include "framework/vst3/Vst3PlugView.h"
 #include "tests/vst2/HostedEffect.h"
 #include "tests/vst3/PluginSession.h"
 
