@@ -14,8 +14,6 @@
 // any of its threads and the processing callbacks from its audio thread.
 // Every one of them takes the instance's processing lock for the whole call.
 // The host-facing operations below call audioMaster on the caller's thread.
-class IHostDrivenEditor;
-
 class IFxVST : public IFxBase {
  public:
   using HostArgument = audioMasterCallback;
@@ -117,9 +115,6 @@ class IFxVST : public IFxBase {
     GuardHostCall([&] { body(*plugin); });
   }
 
-  // Any thread. The editor when the host must drive its window (X11; see
-  // IHostDrivenEditor.h), else null. Windows editors drive themselves.
-  IHostDrivenEditor* DrivenEditor() const;
   // Dispatcher thread, lock held. One request other than effClose; the
   // helpers below answer single opcodes. `ptr` is host memory valid for the
   // call only.
@@ -136,9 +131,6 @@ class IFxVST : public IFxBase {
   void SetSampleRateFromHost(float rate);
   void SetBlockSizeFromHost(VstIntPtr frames);
   void WriteValueText(int index, double value, bool normalized, char* text);
-  // The editor when it can open a window in the host's (the one announced
-  // with effFlagsHasEditor), else null. Any thread.
-  IEditorLink* WindowEditor() const;
 
   // Audio thread, lock held.
   void ProcessSingle(float** inputs, float** outputs, VstInt32 frames, HostOutput output);

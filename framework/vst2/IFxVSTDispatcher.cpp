@@ -75,10 +75,6 @@ VstIntPtr IFxVST::VSTDispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index
   });
 }
 
-IHostDrivenEditor* IFxVST::DrivenEditor() const {
-  return dynamic_cast<IHostDrivenEditor*>(WindowEditor());
-}
-
 VstIntPtr IFxVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                            float opt) {
   TORVA_ASSERT_LOCK_HELD(Lock());
@@ -409,9 +405,4 @@ VstIntPtr IFxVST::CanDo(const char* text) const {
   if (std::strcmp(text, "hasCockosExtensions") == 0) return kCanDoHostExtension;
   if (std::strcmp(text, "hasCockosViewAsConfig") == 0) return kCanDoHostExtension;
   return 0;
-}
-
-IEditorLink* IFxVST::WindowEditor() const {
-  IEditorLink* editor = GetEditor();
-  return editor && editor->HasWindowBackend() ? editor : nullptr;
 }

@@ -428,11 +428,6 @@ IPlugView* IFxVST3::createView(FIDString name) {
   return view;
 }
 
-IEditorLink* IFxVST3::WindowEditor() const {
-  IEditorLink* editor = GetEditor();
-  return editor && editor->HasWindowBackend() ? editor : nullptr;
-}
-
 void IFxVST3::UpdateEditorSize(int width, int height) {
   if (!GetEditor() || views_.empty()) return;
   views_.front()->RequestResize(width, height);

@@ -142,9 +142,6 @@ class IFxVST3 : public IFxBase, public vst3::CombinedComponent {
   const vst3::ProcessSetup& Setup() const { return setup_; }
   const vst3::ProcessContext& Context() const { return context_; }
 
-  // Host UI thread. The editor when it can open a window in the host's,
-  // else null.
-  IEditorLink* WindowEditor() const;
   // Host UI thread, from a view's final release: empties the view list.
   void ForgetViews() { views_.clear(); }
   int NumViews() const { return static_cast<int>(views_.size()); }

@@ -37,10 +37,6 @@ tresult IFxVST3View::queryInterface(const TUID iid, void** obj) {
   return kResultOk;
 }
 
-IHostDrivenEditor* IFxVST3View::DrivenEditor() const {
-  return dynamic_cast<IHostDrivenEditor*>(owner_->WindowEditor());
-}
-
 tresult IFxVST3View::isPlatformTypeSupported(FIDString type) {
   if (!owner_->WindowEditor() || !type) return kResultFalse;
   return std::strcmp(type, kPlatformType) == 0 ? kResultOk : kResultFalse;
@@ -54,7 +50,7 @@ tresult IFxVST3View::attached(void* parent, FIDString type) {
     return kResultOk;
   }
   if (open_) removed();
-  IHostDrivenEditor* driven = DrivenEditor();
+  IHostDrivenEditor* driven = owner_->DrivenEditor();
   if (driven) {
     void* loop = nullptr;
     if (!frame_ || frame_->queryInterface(Linux::IRunLoop::iid.bytes, &loop) != kResultOk || !loop) {
@@ -131,11 +127,11 @@ tresult IFxVST3View::setFrame(IPlugFrame* frame) {
 }
 
 void IFxVST3View::onFDIsSet(Linux::FileDescriptor) {
-  if (IHostDrivenEditor* driven = DrivenEditor()) driven->DispatchPendingEvents();
+  if (IHostDrivenEditor* driven = owner_->DrivenEditor()) driven->DispatchPendingEvents();
 }
 
 void IFxVST3View::onTimer() {
-  if (IHostDrivenEditor* driven = DrivenEditor()) {
+  if (IHostDrivenEditor* driven = owner_->DrivenEditor()) {
     // Xlib may have queued events while talking to the server on an earlier
     // call, and those never make the descriptor readable again.
     driven->DispatchPendingEvents();

@@ -13,7 +13,6 @@
 #include "framework/vst3/RefCountedObject.h"
 #include "framework/vst3/Vst3PlugView.h"
 
-class IEditorLink;
 class IFxVST3;
 class IHostDrivenEditor;
 
@@ -81,7 +80,6 @@ class IFxVST3View : public vst3::IPlugView,
   void DeleteSelf() override { delete this; }
 
  private:
-  IHostDrivenEditor* DrivenEditor() const;
   // Registers the host-driven editor's descriptor and timer; false (and
   // nothing registered) when the host refuses either.
   bool JoinRunLoop(IHostDrivenEditor* driven);
