@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "framework/plugbase/IEditorLink.h"
+#include "framework/plugbase/IHostDrivenEditor.h"
 #include "framework/plugbase/FixedText.h"
 #include "framework/plugbase/Trace.h"
 
@@ -166,6 +167,15 @@ void IFxBase::SetParameterFromEditor(int index, double normalized) {
   param->ApplyNormalized(normalized);
   InformHostOfParameterChange(index, normalized);
   ParamChanged(index);
+}
+
+IEditorLink* IFxBase::WindowEditor() const {
+  IEditorLink* editor = GetEditor();
+  return editor && editor->HasWindowBackend() ? editor : nullptr;
+}
+
+IHostDrivenEditor* IFxBase::DrivenEditor() const {
+  return dynamic_cast<IHostDrivenEditor*>(WindowEditor());
 }
 
 void IFxBase::AttachEditor(IEditorLink* editor) {

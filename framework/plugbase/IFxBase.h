@@ -13,6 +13,7 @@
 #include "framework/plugbase/StateChunk.h"
 
 class IEditorLink;
+class IHostDrivenEditor;
 
 struct IRect;
 
@@ -196,6 +197,12 @@ class IFxBase {
   int GetLatency() const { return latency_; }
   int GetTailSize() const { return tailSize_; }
   IEditorLink* GetEditor() const { return editor_.get(); }
+  // Any thread. The editor when it can open a window in the host's, the
+  // only kind a binding announces to its host; else null.
+  IEditorLink* WindowEditor() const;
+  // Any thread. That editor when the host must drive its window (X11; see
+  // IHostDrivenEditor.h), else null: a Windows window drives itself.
+  IHostDrivenEditor* DrivenEditor() const;
   std::vector<std::string>& GroupNames() { return groupNames_; }
   std::vector<std::string>& InputBusNames() { return inputBusNames_; }
   std::vector<std::string>& OutputBusNames() { return outputBusNames_; }

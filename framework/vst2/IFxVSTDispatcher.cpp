@@ -9,6 +9,7 @@
 
 #include "framework/plugbase/ChunkHeader.h"
 #include "framework/plugbase/IEditorLink.h"
+#include "framework/plugbase/IHostDrivenEditor.h"
 #include "framework/plugbase/FixedText.h"
 #include "framework/plugbase/PackedVersion.h"
 #include "framework/plugbase/HostLimits.h"
@@ -40,14 +41,33 @@ int ToIndex(VstIntPtr value) {
 
 VstIntPtr IFxVST::VSTDispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index,
                                 VstIntPtr value, void* ptr, float opt) {
+  IFxVST* plugin = FromEffect(effect);
+  if (!plugin) return 0;
   if (opcode == effClose) {
-    IFxVST* plugin = FromEffect(effect);
-    if (!plugin) return 0;
     // The lock is part of the instance: wait for whoever holds it, then let
     // it go before the instance goes.
     { ProcessLockGuard guard(plugin->Lock()); }
+    if (IHostDrivenEditor* driven = plugin->DrivenEditor()) driven->StopStandInDriver();
     delete plugin;
     return 0;
+  }
+  if (IHostDrivenEditor* driven = plugin->DrivenEditor()) {
+    switch (opcode) {
+      case effEditIdle:
+        // The window's events and redraws run outside the processing lock,
+        // as a window's own timer would: a paint never holds up a block, and
+        // what the editor changes takes the lock itself.
+        GuardHostCall([&] { driven->Idle(); });
+        return 0;
+      case effEditOpen:
+      case effEditClose:
+        // The stand-in driver may be waiting for the lock this request is
+        // about to take: end it first.
+        driven->StopStandInDriver();
+        break;
+      default:
+        break;
+    }
   }
   // A request that runs out of memory fails with 0.
   return Enter(effect, VstIntPtr{0}, [&](IFxVST& plugin) {
@@ -111,13 +131,31 @@ VstIntPtr IFxVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, voi
         ActivationChanged(true);
       }
       return 0;
-    // The module has no editor window yet: the editor requests answer "no
-    // editor" and effFlagsHasEditor stays clear.
+    // Only an editor that can open a window is one for the host: without it
+    // every editor request answers "no editor", as effFlagsHasEditor is clear.
     case effEditGetRect:
+      if (!ptr || !WindowEditor()) return 0;
+      *static_cast<ERect**>(ptr) = &editorRect_;
+      return 1;
     case effEditOpen:
+      if (IEditorLink* editor = WindowEditor()) {
+        if (!editor->OpenEditorWindow(ptr)) return 0;
+        EditorOpened();
+        // Hosts that never send effEditIdle still get a live editor.
+        if (IHostDrivenEditor* driven = DrivenEditor()) driven->StartStandInDriver();
+        return 1;
+      }
+      return 0;
     case effEditClose:
+      if (IEditorLink* editor = WindowEditor()) {
+        EditorClosed();
+        editor->CloseEditorWindow();
+        return 1;
+      }
       return 0;
     case effEditIdle:
+      // A Windows editor redraws on its own window timer; a host-driven one
+      // was served before the lock was taken.
       return 0;
     case effIdentify:
       return kVstIdentifyCode;

@@ -11,6 +11,7 @@
 #include "framework/plugbase/HostLimits.h"
 #include "framework/plugbase/Trace.h"
 #include "framework/vst3/IFxParameter.h"
+#include "framework/vst3/IFxVST3View.h"
 #include "framework/vst3/Vst3Text.h"
 
 using namespace vst3;
@@ -420,7 +421,17 @@ tresult IFxVST3::setParamNormalized(ParamID id, ParamValue value) {
   return kResultOk;
 }
 
-IPlugView* IFxVST3::createView(FIDString) { return nullptr; }
+IPlugView* IFxVST3::createView(FIDString name) {
+  if (!name || std::strcmp(name, "editor") != 0 || !WindowEditor()) return nullptr;
+  auto* view = new IFxVST3View(this);
+  views_.push_back(view);
+  return view;
+}
+
+void IFxVST3::UpdateEditorSize(int width, int height) {
+  if (!GetEditor() || views_.empty()) return;
+  views_.front()->RequestResize(width, height);
+}
 
 // ---------------------------------------------------------------- units
 

@@ -12,6 +12,8 @@
 #include "framework/vst3/CombinedComponent.h"
 #include "framework/vst3/ProgramList.h"
 
+class IFxVST3View;
+
 class IFxVST3 : public IFxBase, public vst3::CombinedComponent {
  public:
   // The VST3 module passes nothing into the effect's constructor.
@@ -81,7 +83,9 @@ class IFxVST3 : public IFxBase, public vst3::CombinedComponent {
   vst3::ParamValue TORVA_VST3_API getParamNormalized(vst3::ParamID id) override;
   vst3::tresult TORVA_VST3_API setParamNormalized(vst3::ParamID id,
                                                   vst3::ParamValue value) override;
-  // No editor view is offered yet: always null.
+  // Host UI thread. For "editor", when the plug-in's editor can open a
+  // window: a new view (one reference for the caller) that this plug-in lists
+  // until it is released. Otherwise null.
   vst3::IPlugView* TORVA_VST3_API createView(vst3::FIDString name) override;
 
   // ---- IUnitInfo ----
@@ -129,12 +133,18 @@ class IFxVST3 : public IFxBase, public vst3::CombinedComponent {
   double GetTempo() override;
   void GetTimeSignature(int* numerator, int* denominator) override;
   void GetTransportInfo(ITransportInfo* info) override;
-  void UpdateEditorSize(int, int) override {}
+  // Editor thread, after the editor changed its own size: the first view
+  // asks its frame for the new size (nothing without a view or a frame).
+  void UpdateEditorSize(int width, int height) override;
   bool SendMidiMessage(const IMidiMessage&) override { return false; }
 
   // The last processing set-up and host context (lock held by the caller).
   const vst3::ProcessSetup& Setup() const { return setup_; }
   const vst3::ProcessContext& Context() const { return context_; }
+
+  // Host UI thread, from a view's final release: empties the view list.
+  void ForgetViews() { views_.clear(); }
+  int NumViews() const { return static_cast<int>(views_.size()); }
 
  protected:
   ~IFxVST3() override = default;
@@ -169,6 +179,9 @@ class IFxVST3 : public IFxBase, public vst3::CombinedComponent {
   bool controllerBypass_ = false;
   // The current call's host channel pointers, sized at construction.
   HostChannelPointerSet hostPointers_;
+  // Views handed out by createView and not yet released; only the first is
+  // used. Not owned: each view removes itself from the list when it goes.
+  std::vector<IFxVST3View*> views_;
 };
 
 // Defined by the effect: creates the one plug-in class of this module.

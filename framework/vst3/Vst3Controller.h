@@ -47,7 +47,7 @@ struct ProgramListInfo {
   int32 programCount;
 };
 
-class IPlugView;  // the editor view; this module offers none yet
+class IPlugView;  // the editor view (Vst3PlugView.h)
 
 class IComponentHandler : public FUnknown {
  public:

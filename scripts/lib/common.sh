@@ -34,7 +34,8 @@ install_prerequisites() {
     libpng-dev zlib1g-dev libsndfile1-dev libcli11-dev libkissfft-dev \
     libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core \
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev \
-    wine64 xvfb xauth
+    wine64 xvfb xauth imagemagick \
+    libx11-dev libxtst-dev libxdamage-dev libxres-dev
   # Third-party libraries that have to be cross-built for Windows.
   local dep
   for dep in "$TORVA_ROOT"/scripts/deps/*.sh; do

@@ -1,6 +1,7 @@
 # The job scripts/build runs once everything is built: render the demo and
-# the response plot into dist/demo/ with the native renderer, and draw the
-# editor at its default values.
+# the response plot into dist/demo/ with the native renderer, draw the editor
+# at its default values, and picture it in its Windows window
+# (scripts/screenshot) and in its Linux window.
 main_job() {
   local render="$TORVA_ROOT/dist/bin/torva-render"
   if [ ! -x "$render" ]; then
@@ -17,4 +18,18 @@ main_job() {
   fi
   log "drawing the editor into dist/demo/editor.png"
   "$snapshot" "$TORVA_ROOT/dist/demo/editor.png" >/dev/null
+  bash "$TORVA_ROOT/scripts/screenshot"
+  main_job_editor_linux
+}
+
+# dist/demo/editor-linux.png: the VST3 module's editor in the test host's X11
+# window on a private Xvfb, read back from the server.
+main_job_editor_linux() {
+  local screen="$TORVA_BUILD/linux/tests-bin/x11-editor-screen"
+  if [ ! -x "$screen" ]; then
+    log "x11-editor-screen was not built"
+    return 1
+  fi
+  log "picturing the Linux editor into dist/demo/editor-linux.png"
+  "$screen" "$TORVA_ROOT/dist/demo/editor-linux.png"
 }

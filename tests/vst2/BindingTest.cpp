@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/common/LoggingWindowEditor.h"
 #include "tests/common/RecordingEditorLink.h"
 #include "framework/vst2/IFxVST.h"
 
@@ -96,7 +97,10 @@ class ProbeEffect : public IFxVST {
   }
   void ActivationChanged(bool active) override { hooks.push_back(active ? "on" : "off"); }
   void ResetProcessing() override { hooks.push_back("reset"); }
+  void EditorOpened() override { editorLog += "opened"; }
+  void EditorClosed() override { editorLog += "closed"; }
   int paramChanges = 0;
+  std::string editorLog;
   std::vector<std::string> hooks;
 };
 
@@ -281,6 +285,45 @@ TEST_F(Vst2Binding, HostChangesReachTheEditor) {
   EXPECT_EQ(pushes[0].form, ParamValueForm::Plain);
   EXPECT_EQ(pushes[1].value, 0.5);
   EXPECT_TRUE(host.calls.empty());
+}
+
+TEST_F(Vst2Binding, EditorRequestsOpenAndCloseAWindowEditorOnly) {
+  ERect* rect = nullptr;
+  char parent = 0;
+  struct Case {
+    const char* what;
+    bool attach, windowed, opens;
+    VstIntPtr getRect, open, close;
+    const char* log;
+  } cases[] = {
+      {"no editor", false, false, true, 0, 0, 0, ""},
+      {"editor without a window", true, false, true, 0, 0, 0, ""},
+      {"window editor", true, true, true, 1, 1, 1, "open(P)openedclosedclose"},
+      {"window that cannot be made", true, true, false, 1, 0, 1, "open(P)closedclose"},
+  };
+  const std::string p = std::to_string(reinterpret_cast<uintptr_t>(&parent));
+  for (const Case& c : cases) {
+    ProbeEffect fx(Shape{});
+    if (c.attach) fx.AttachEditor(new LoggingWindowEditor(&fx.editorLog, c.windowed, c.opens));
+    EXPECT_EQ((fx.Effect()->flags & effFlagsHasEditor) != 0, c.windowed) << c.what;
+    rect = nullptr;
+    EXPECT_EQ(Dispatch(fx, effEditGetRect, 0, 0, &rect), c.getRect) << c.what;
+    if (c.getRect) {
+      ASSERT_NE(rect, nullptr);
+      EXPECT_EQ(rect->top, 0);
+      EXPECT_EQ(rect->left, 0);
+      EXPECT_EQ(rect->bottom, 436);
+      EXPECT_EQ(rect->right, 702);
+    }
+    EXPECT_EQ(Dispatch(fx, effEditGetRect), 0) << c.what << ": no pointer to fill";
+    EXPECT_EQ(Dispatch(fx, effEditOpen, 0, 0, &parent), c.open) << c.what;
+    EXPECT_EQ(Dispatch(fx, effEditIdle), 0) << c.what;
+    EXPECT_EQ(Dispatch(fx, effEditClose), c.close) << c.what;
+    std::string expected = c.log;
+    const size_t at = expected.find('P');
+    if (at != std::string::npos) expected.replace(at, 1, p);
+    EXPECT_EQ(fx.editorLog, expected) << c.what;
+  }
 }
 
 TEST_F(Vst2Binding, ParameterEditsReachTheHost) {

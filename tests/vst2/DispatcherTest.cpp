@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "tests/common/EditorWindowPlatform.h"
 #include "tests/vst2/HostedEffect.h"
 
 namespace {
@@ -45,8 +46,8 @@ TEST_F(Vst2Dispatcher, FixedAnswers) {
       {"current program", effGetProgram, 0, 0, 0},
       {"automatable by index", effCanBeAutomated, 3, 0, 1},
       {"automatable by value", effCanBeAutomated, 0, 3, 1},
-      {"editor open", effEditOpen, 0, 0, 0},
-      {"editor close", effEditClose, 0, 0, 0},
+      {"editor open without a parent window", effEditOpen, 0, 0, 0},
+      {"editor close with nothing open", effEditClose, 0, 0, kModulesAnnounceEditor ? 1 : 0},
       {"editor idle", effEditIdle, 0, 0, 0},
       {"idle", effIdle, 0, 0, 0},
       {"vu", effGetVu, 0, 0, 0},
@@ -65,11 +66,27 @@ TEST_F(Vst2Dispatcher, FixedAnswers) {
   }
 }
 
-TEST_F(Vst2Dispatcher, HasNoEditor) {
+// An editor that can open in the host's window is announced with its
+// rectangle (top, left, bottom, right); opening it is tested in tests/x11
+// and tests/editorwin.
+// One that cannot is not announced at all.
+TEST_F(Vst2Dispatcher, AnnouncesTheEditorOnlyWhenItCanOpenAWindow) {
+  if (!kModulesAnnounceEditor) {
+    ERect* rect = nullptr;
+    EXPECT_EQ(fx.Dispatch(effEditGetRect, 0, 0, &rect), 0);
+    EXPECT_EQ(rect, nullptr);
+    EXPECT_EQ(fx.effect->flags & effFlagsHasEditor, 0);
+    return;
+  }
+  EXPECT_EQ(fx.effect->flags & effFlagsHasEditor, effFlagsHasEditor);
+  EXPECT_EQ(fx.Dispatch(effEditGetRect), 0) << "no pointer to store the rectangle at";
   ERect* rect = nullptr;
-  EXPECT_EQ(fx.Dispatch(effEditGetRect, 0, 0, &rect), 0);
-  EXPECT_EQ(rect, nullptr);
-  EXPECT_EQ(fx.effect->flags & effFlagsHasEditor, 0);
+  ASSERT_EQ(fx.Dispatch(effEditGetRect, 0, 0, &rect), 1);
+  ASSERT_NE(rect, nullptr);
+  EXPECT_EQ(rect->top, 0);
+  EXPECT_EQ(rect->left, 0);
+  EXPECT_EQ(rect->bottom, 436);
+  EXPECT_EQ(rect->right, 702);
 }
 
 struct TextCase {

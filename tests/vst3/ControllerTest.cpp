@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "framework/vst3/Vst3PlugView.h"
+#include "tests/common/EditorWindowPlatform.h"
 #include "tests/vst3/PluginSession.h"
 
 using namespace vst3;
@@ -141,8 +143,8 @@ TEST(Vst3Controller, BusesAfterInitialize) {
   EXPECT_EQ(s.component->setIoMode(0), kNotImplemented);
   EXPECT_EQ(s.processor->setProcessing(1), kNotImplemented);
   EXPECT_EQ(s.controller->setComponentState(nullptr), kNotImplemented);
-  EXPECT_EQ(s.controller->createView("editor"), nullptr);
   EXPECT_EQ(s.controller->createView(nullptr), nullptr);
+  EXPECT_EQ(s.controller->createView("Editor"), nullptr) << "view names are case-sensitive";
 }
 
 TEST(Vst3Controller, BusArrangementNegotiation) {
@@ -345,3 +347,47 @@ TEST(Vst3Controller, ComponentHandlerIsHeldUntilReplacedOrTerminated) {
 }
 
 }  // namespace
+
+// The editor view before any window exists: the platform's own type only
+// ("HWND" on Windows, "X11EmbedWindowID" on Linux), the size before
+// attached, and the reference the view holds on its plug-in.
+TEST(Vst3Controller, EditorViewBeforeItIsAttached) {
+#if defined(_WIN32)
+  const char* platformType = "HWND";
+  const char* others[] = {"X11EmbedWindowID", "hwnd", "NSView", ""};
+#else
+  const char* platformType = "X11EmbedWindowID";
+  const char* others[] = {"HWND", "x11embedwindowid", "NSView", ""};
+#endif
+  host::PluginSession s;
+  ASSERT_TRUE(s.Ok());
+  IPlugView* view = s.controller->createView("editor");
+  if (!kModulesAnnounceEditor) {
+    EXPECT_EQ(view, nullptr) << "no view for an editor that cannot open a window";
+    return;
+  }
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->isPlatformTypeSupported(platformType), kResultOk);
+  for (const char* other : others) {
+    EXPECT_EQ(view->isPlatformTypeSupported(other), kResultFalse) << other;
+  }
+  EXPECT_EQ(view->isPlatformTypeSupported(nullptr), kResultFalse);
+  ViewRect r{-1, -1, -1, -1};
+  ASSERT_EQ(view->getSize(&r), kResultOk);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.right, 702);
+  EXPECT_EQ(r.bottom, 436);
+  EXPECT_EQ(view->getSize(nullptr), kInvalidArgument);
+  EXPECT_EQ(view->onSize(nullptr), kResultOk);
+  EXPECT_EQ(view->removed(), kResultOk) << "removed without attached changes nothing";
+  // Nothing opens in a parent that names no window (on Linux, without a
+  // frame there is not even a run loop to drive one).
+  EXPECT_EQ(view->attached(reinterpret_cast<void*>(1), platformType), kResultFalse);
+  void* obj = nullptr;
+  ASSERT_EQ(view->queryInterface(Linux::ITimerHandler::iid.bytes, &obj), kResultOk);
+  static_cast<Linux::ITimerHandler*>(obj)->release();
+  // The view keeps the plug-in alive: the session's last release comes
+  // after the view's.
+  EXPECT_EQ(view->release(), 0u);
+}

@@ -1,0 +1,7 @@
+// The X11 window as the editor backend of the Linux modules.
+#include "framework/graphics/EditorBackend.h"
+#include "framework/graphics/x11/IGraphicsX11.h"
+
+IGraphics* CreateEditorGraphics(IFxBase* plugin, int width, int height, int frameRate) {
+  return new IGraphicsX11(plugin, width, height, frameRate);
+}

@@ -1,0 +1,525 @@
+#include "framework/graphics/x11/IGraphicsX11.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <cstdint>
+#include <cstdlib>
+
+#include "framework/graphics/IControl.h"
+#include "pix/PIX_SysBitmap.h"
+
+namespace {
+
+// Xlib reports protocol errors (a host that destroyed its window before
+// closing the editor makes every later request on our window fail) through
+// one process-wide handler whose default ends the process. Every entry into
+// this file that talks to the server traps errors for its own connection and
+// hands any other connection's errors to the handler that was installed
+// before, so the host's own handling is untouched outside our calls. Our
+// handler stays installed while any thread is inside such a call (two
+// editors driven by stand-in threads may overlap); which connection a thread
+// is working on is that thread's own.
+std::mutex gTrapMutex;
+int gTrapDepth = 0;                               // guarded by gTrapMutex
+std::atomic<XErrorHandler> gPreviousHandler{nullptr};
+thread_local Display* tTrappedDisplay = nullptr;  // this thread's connection
+thread_local int tTrappedErrors = 0;
+
+int TrapError(Display* display, XErrorEvent* error) {
+  if (display == tTrappedDisplay) {
+    ++tTrappedErrors;
+    return 0;
+  }
+  const XErrorHandler previous = gPreviousHandler.load();
+  return previous ? previous(display, error) : 0;
+}
+
+class ErrorTrap {
+ public:
+  explicit ErrorTrap(Display* display) : outerDisplay_(tTrappedDisplay) {
+    tTrappedDisplay = display;
+    std::lock_guard<std::mutex> lock(gTrapMutex);
+    if (gTrapDepth++ == 0) gPreviousHandler.store(XSetErrorHandler(TrapError));
+  }
+  ~ErrorTrap() {
+    {
+      std::lock_guard<std::mutex> lock(gTrapMutex);
+      if (--gTrapDepth == 0) XSetErrorHandler(gPreviousHandler.load());
+    }
+    tTrappedDisplay = outerDisplay_;
+  }
+  ErrorTrap(const ErrorTrap&) = delete;
+  ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+ private:
+  Display* outerDisplay_;
+};
+
+// The drawing surface's pixels are B, G, R, A bytes: on a little-endian
+// machine exactly a 32-bit-per-pixel TrueColor visual with these masks, so
+// the surface goes to the server without conversion (the alpha byte is
+// padding there).
+bool SurfaceMatchesVisual(const Visual* visual, int depth) {
+  return visual && visual->c_class == TrueColor && (depth == 24 || depth == 32) &&
+         visual->red_mask == 0xFF0000 && visual->green_mask == 0x00FF00 &&
+         visual->blue_mask == 0x0000FF;
+}
+
+// The key table of the Windows editor, by X11 key symbol of the unshifted
+// key: letters arrive as codes 15..40 whatever the shift state.
+int EditorKeyCode(KeySym sym) {
+  if (sym == XK_space) return 0;
+  if (sym == XK_Up) return 1;
+  if (sym == XK_Down) return 2;
+  if (sym == XK_Left) return 3;
+  if (sym == XK_Right) return 4;
+  if (sym >= XK_0 && sym <= XK_9) return 5 + static_cast<int>(sym - XK_0);
+  if (sym >= XK_a && sym <= XK_z) return 15 + static_cast<int>(sym - XK_a);
+  if (sym >= XK_A && sym <= XK_Z) return 15 + static_cast<int>(sym - XK_A);
+  return -1;
+}
+
+// X reports the button state before the event; Windows mouse messages carry
+// it after. `pressed` and `released` turn the one into the other.
+MouseModifiers ModifiersFrom(unsigned state, unsigned pressed = 0, unsigned released = 0) {
+  const unsigned buttons = (state | pressed) & ~released;
+  MouseModifiers mods;
+  mods.left = (buttons & Button1Mask) != 0;
+  mods.right = (buttons & Button3Mask) != 0;
+  mods.shift = (state & ShiftMask) != 0;
+  mods.control = (state & ControlMask) != 0;
+  mods.alt = (state & Mod1Mask) != 0;
+  return mods;
+}
+
+unsigned ButtonMask(unsigned button) {
+  switch (button) {
+    case Button1: return Button1Mask;
+    case Button2: return Button2Mask;
+    case Button3: return Button3Mask;
+    default: return 0;
+  }
+}
+
+// The double-click box and time of the Windows defaults (4 x 4 pixels,
+// 500 ms), which X leaves to each toolkit.
+constexpr int kDoubleClickDistance = 2;
+constexpr Time kDoubleClickMs = 500;
+
+// The XEmbed message by which a client asks its embedder for the focus.
+constexpr long kXEmbedRequestFocus = 3;
+
+constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask |
+                            PointerMotionMask | KeyPressMask | KeyReleaseMask |
+                            LeaveWindowMask | StructureNotifyMask;
+
+}  // namespace
+
+struct IGraphicsX11::Window {
+  Display* display = nullptr;
+  ::Window window = 0;
+  ::Window parent = 0;
+  Atom xembed = 0;  // the XEmbed protocol's message type
+  ::Window topLevel = 0;  // the host's top-level window: keys we do not take go there
+  Visual* visual = nullptr;
+  int depth = 0;
+  GC gc = nullptr;
+  Cursor blankCursor = 0;
+  bool destroyed = false;     // the server destroyed it with the host's window
+  bool leaveTracked = false;  // a hover was routed; the next leave is routed too
+  // The last left press, for double clicks; a double click clears it.
+  Time lastPressTime = 0;
+  int lastPressX = 0, lastPressY = 0;
+  bool lastPressValid = false;
+  // Exposed area collected until the last expose of a series.
+  IRect exposed;
+};
+
+IGraphicsX11::IGraphicsX11(IFxBase* plugin, int width, int height, int frameRate)
+    : IGraphics(plugin, width, height, frameRate) {}
+
+IGraphicsX11::~IGraphicsX11() {
+  StopStandInDriver();
+  CloseEditorWindow();
+}
+
+void* IGraphicsX11::GetEditorWindow() {
+  return window_ ? reinterpret_cast<void*>(static_cast<uintptr_t>(window_->window)) : nullptr;
+}
+
+int IGraphicsX11::EventDescriptor() const {
+  return window_ ? ConnectionNumber(window_->display) : -1;
+}
+
+void* IGraphicsX11::OpenEditorWindow(void* parentWindow) {
+  const ::Window parent = static_cast<::Window>(reinterpret_cast<uintptr_t>(parentWindow));
+  if (parent == 0) return nullptr;
+  StopStandInDriver();
+  int x = 0, y = 0, width = Width(), height = Height();
+  if (window_) {
+    // Reopening into a (possibly new) parent keeps the place and size.
+    ErrorTrap trap(window_->display);
+    XWindowAttributes old;
+    if (!window_->destroyed && XGetWindowAttributes(window_->display, window_->window, &old)) {
+      x = old.x, y = old.y, width = old.width, height = old.height;
+    }
+    CloseEditorWindow();
+  }
+
+  auto w = std::make_unique<Window>();
+  w->parent = parent;
+  w->display = XOpenDisplay(nullptr);
+  if (!w->display) return nullptr;
+  Display* d = w->display;
+  {
+    ErrorTrap trap(d);
+    tTrappedErrors = 0;
+    const int screen = DefaultScreen(d);
+    w->visual = DefaultVisual(d, screen);
+    w->depth = DefaultDepth(d, screen);
+    XWindowAttributes parentAttributes;
+    const bool parentOk = XGetWindowAttributes(d, parent, &parentAttributes) != 0;
+    if (parentOk && SurfaceMatchesVisual(w->visual, w->depth)) {
+      XSetWindowAttributes attributes = {};
+      // No background: the surface covers the window, and a background fill
+      // before each expose would flicker.
+      attributes.background_pixmap = None;
+      attributes.border_pixel = 0;
+      attributes.colormap = DefaultColormap(d, screen);
+      attributes.event_mask = kEventMask;
+      w->window = XCreateWindow(d, parent, x, y, static_cast<unsigned>(width),
+                                static_cast<unsigned>(height), 0, w->depth, InputOutput, w->visual,
+                                CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask,
+                                &attributes);
+      XSync(d, False);
+    }
+    if (w->window && tTrappedErrors == 0) {
+      // XEmbed client: protocol version 0, mapped. The window is created
+      // inside the host's window already, so it maps itself.
+      const Atom info = XInternAtom(d, "_XEMBED_INFO", False);
+      w->xembed = XInternAtom(d, "_XEMBED", False);
+      const long data[2] = {0, 1};
+      XChangeProperty(d, w->window, info, info, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(data), 2);
+      XStoreName(d, w->window, "IFx");
+      w->gc = XCreateGC(d, w->window, 0, nullptr);
+      // Climb to the top-level window for keys passed on.
+      ::Window current = parent, root = 0, up = 0, *children = nullptr;
+      unsigned count = 0;
+      w->topLevel = parent;
+      while (XQueryTree(d, current, &root, &up, &children, &count)) {
+        if (children) XFree(children);
+        children = nullptr;
+        if (up == 0 || up == root) break;
+        current = up;
+      }
+      w->topLevel = current;
+      XMapWindow(d, w->window);
+      XSync(d, False);
+    }
+    if (!w->window || tTrappedErrors != 0) {
+      if (w->window) XDestroyWindow(d, w->window);
+      if (w->gc) XFreeGC(d, w->gc);
+      XSync(d, False);
+      w->window = 0;
+    }
+  }
+  if (!w->window) {
+    XCloseDisplay(d);
+    return nullptr;
+  }
+  window_ = std::move(w);
+  w.reset();
+  for (int i = 0; i < NumControls(); ++i) GetControl(i)->MarkDirty(InformPlugin::No);
+  // The first redraw check paints at once.
+  lastTick_ = std::chrono::steady_clock::time_point{};
+  return GetEditorWindow();
+}
+
+void IGraphicsX11::CloseEditorWindow() {
+  StopStandInDriver();
+  if (!window_) return;
+  std::unique_ptr<Window> w = std::move(window_);
+  cursorHidden_ = false;
+  {
+    ErrorTrap trap(w->display);
+    if (w->blankCursor) XFreeCursor(w->display, w->blankCursor);
+    if (w->gc) XFreeGC(w->display, w->gc);
+    if (!w->destroyed) XDestroyWindow(w->display, w->window);
+    XSync(w->display, True);
+  }
+  XCloseDisplay(w->display);
+}
+
+bool IGraphicsX11::PresentToWindow(const IRect& area) {
+  PIX_SysBitmap* surface = DrawSurface();
+  if (!window_ || window_->destroyed || !surface || !surface->PixelData()) return false;
+  const int left = std::max(area.left, 0), top = std::max(area.top, 0);
+  const int right = std::min(area.right, surface->Width());
+  const int bottom = std::min(area.bottom, surface->Height());
+  if (right <= left || bottom <= top) return true;
+  Display* d = window_->display;
+  ErrorTrap trap(d);
+  // An image header around the surface's own pixels; nothing is copied on
+  // this side.
+  XImage* image = XCreateImage(d, window_->visual, static_cast<unsigned>(window_->depth), ZPixmap,
+                               0, reinterpret_cast<char*>(surface->PixelData()),
+                               static_cast<unsigned>(surface->Width()),
+                               static_cast<unsigned>(surface->Height()), 32,
+                               surface->RowSpan() * 4);
+  if (!image) return false;
+  image->byte_order = LSBFirst;
+  XPutImage(d, window_->window, window_->gc, image, left, top, left, top,
+            static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top));
+  image->data = nullptr;  // the surface's pixels are not Xlib's to free
+  XDestroyImage(image);
+  XFlush(d);
+  ++presentCount_;
+  return true;
+}
+
+void IGraphicsX11::HideCursorForDrag() {
+  if (!window_ || cursorHidden_) return;
+  Display* d = window_->display;
+  ErrorTrap trap(d);
+  ::Window root, child;
+  int rootX, rootY, x, y;
+  unsigned mask;
+  if (!XQueryPointer(d, window_->window, &root, &child, &rootX, &rootY, &x, &y, &mask)) return;
+  savedCursorX_ = x;
+  savedCursorY_ = y;
+  if (!window_->blankCursor) {
+    static const char kEmpty[1] = {0};
+    Pixmap pixmap = XCreateBitmapFromData(d, window_->window, kEmpty, 1, 1);
+    XColor black = {};
+    window_->blankCursor = XCreatePixmapCursor(d, pixmap, pixmap, &black, &black, 0, 0);
+    XFreePixmap(d, pixmap);
+  }
+  XDefineCursor(d, window_->window, window_->blankCursor);
+  XFlush(d);
+  cursorHidden_ = true;
+}
+
+void IGraphicsX11::RestoreCursorAfterDrag() {
+  if (!window_ || !cursorHidden_) return;
+  Display* d = window_->display;
+  ErrorTrap trap(d);
+  XWarpPointer(d, None, window_->window, 0, 0, 0, 0, savedCursorX_, savedCursorY_);
+  XUndefineCursor(d, window_->window);
+  XFlush(d);
+  cursorHidden_ = false;
+}
+
+void IGraphicsX11::DispatchPendingEvents() {
+  if (!window_) return;
+  ErrorTrap trap(window_->display);
+  // A handler may close the window (the host's window went away).
+  while (window_ && XPending(window_->display) > 0) {
+    XEvent event;
+    XNextEvent(window_->display, &event);
+    HandleEvent(&event);
+  }
+}
+
+void IGraphicsX11::RedrawTick() {
+  if (!window_ || window_->destroyed) return;
+  IRect dirty;
+  if (!CollectDirtyRect(dirty)) return;
+  RedrawRect(dirty);
+}
+
+void IGraphicsX11::Idle() {
+  StopStandInDriver();
+  IdleNow();
+}
+
+// How long a VST2 host may take between opening the editor and its first
+// effEditIdle before the stand-in driver takes over; hosts that call it do
+// so within a few redraw periods.
+constexpr std::chrono::milliseconds kHostIdleGrace{250};
+
+void IGraphicsX11::StartStandInDriver() {
+  if (!window_ || standIn_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(standInMutex_);
+    standInStop_ = false;
+  }
+  standIn_ = std::thread(&IGraphicsX11::RunStandInDriver, this, EventDescriptor());
+}
+
+void IGraphicsX11::StopStandInDriver() {
+  if (!standIn_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(standInMutex_);
+    standInStop_ = true;
+  }
+  standInWake_.notify_all();
+  standIn_.join();
+}
+
+// The stand-in driver's thread. Until the grace time is over it touches
+// nothing; then it waits on the connection for at most one redraw period at a
+// time and drives the window like the host's idle calls would.
+void IGraphicsX11::RunStandInDriver(int descriptor) {
+  std::unique_lock<std::mutex> lock(standInMutex_);
+  if (standInWake_.wait_for(lock, kHostIdleGrace, [this] { return standInStop_; })) return;
+  while (!standInStop_) {
+    lock.unlock();
+    pollfd wait{descriptor, POLLIN, 0};
+    poll(&wait, 1, TimerPeriodMs());
+    lock.lock();
+    if (standInStop_) break;
+    lock.unlock();
+    IdleNow();
+    lock.lock();
+  }
+}
+
+void IGraphicsX11::IdleNow() {
+  DispatchPendingEvents();
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastTick_ >= std::chrono::milliseconds(TimerPeriodMs())) {
+    lastTick_ = now;
+    RedrawTick();
+  }
+}
+
+void IGraphicsX11::HandleEvent(const void* xevent) {
+  const XEvent& event = *static_cast<const XEvent*>(xevent);
+  if (event.xany.window != window_->window) return;
+  switch (event.type) {
+    case Expose:
+      HandleExpose(xevent);
+      break;
+    case ButtonPress:
+      HandleButtonPress(xevent);
+      break;
+    case ButtonRelease:
+      HandleButtonRelease(xevent);
+      break;
+    case MotionNotify:
+      HandleMotion(xevent);
+      break;
+    case KeyPress:
+      HandleKeyPress(xevent);
+      break;
+    case KeyRelease: {
+      XEvent copy = event;
+      copy.xkey.window = window_->topLevel;
+      XSendEvent(window_->display, window_->topLevel, True, KeyReleaseMask, &copy);
+      break;
+    }
+    case LeaveNotify:
+      if (window_->leaveTracked && event.xcrossing.mode == NotifyNormal) {
+        window_->leaveTracked = false;
+        RouteMouseLeave();
+      }
+      break;
+    case DestroyNotify:
+      window_->destroyed = true;
+      break;
+    default:
+      break;
+  }
+}
+
+void IGraphicsX11::HandleExpose(const void* xevent) {
+  const XExposeEvent& e = static_cast<const XEvent*>(xevent)->xexpose;
+  const IRect r{e.x, e.y, e.x + e.width, e.y + e.height};
+  IRect& acc = window_->exposed;
+  const bool empty = acc.left == 0 && acc.top == 0 && acc.right == 0 && acc.bottom == 0;
+  if (empty) {
+    acc = r;
+  } else {
+    acc = IRect{std::min(acc.left, r.left), std::min(acc.top, r.top), std::max(acc.right, r.right),
+                std::max(acc.bottom, r.bottom)};
+  }
+  if (e.count == 0) {
+    const IRect area = acc;
+    acc = IRect{0, 0, 0, 0};
+    RedrawRect(area);
+  }
+}
+
+void IGraphicsX11::HandleButtonPress(const void* xevent) {
+  const XButtonEvent& e = static_cast<const XEvent*>(xevent)->xbutton;
+  if (e.button == Button4 || e.button == Button5) {
+    // One wheel step is one notch (a Windows delta of 120).
+    RouteMouseWheel(e.x, e.y, ModifiersFrom(e.state), e.button == Button4 ? 1 : -1);
+    return;
+  }
+  if (e.button != Button1 && e.button != Button2 && e.button != Button3) return;
+  const MouseModifiers mods = ModifiersFrom(e.state, ButtonMask(e.button));
+  Window& w = *window_;
+  if (e.button == Button1) {
+    const bool second = w.lastPressValid && e.time - w.lastPressTime <= kDoubleClickMs &&
+                        std::abs(e.x - w.lastPressX) <= kDoubleClickDistance &&
+                        std::abs(e.y - w.lastPressY) <= kDoubleClickDistance;
+    if (second) {
+      // The press is held by the server's implicit grab until release, so a
+      // double click routed as a press keeps its drags like any press.
+      w.lastPressValid = false;
+      RouteDoubleClick(e.x, e.y, mods);
+      return;
+    }
+    w.lastPressValid = true;
+    w.lastPressTime = e.time;
+    w.lastPressX = e.x;
+    w.lastPressY = e.y;
+  }
+  // Take the keyboard like the Windows editor does on a press; an XEmbed
+  // embedder is asked as well, since it may hand the focus to its own
+  // window otherwise.
+  XSetInputFocus(w.display, w.window, RevertToParent, e.time);
+  XEvent request = {};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = w.parent;
+  request.xclient.message_type = w.xembed;
+  request.xclient.format = 32;
+  request.xclient.data.l[0] = static_cast<long>(e.time);
+  request.xclient.data.l[1] = kXEmbedRequestFocus;
+  XSendEvent(w.display, w.parent, False, NoEventMask, &request);
+  RouteMouseDown(e.x, e.y, mods);
+}
+
+void IGraphicsX11::HandleButtonRelease(const void* xevent) {
+  const XButtonEvent& e = static_cast<const XEvent*>(xevent)->xbutton;
+  if (e.button != Button1 && e.button != Button3) return;
+  RouteMouseUp(e.x, e.y, ModifiersFrom(e.state, 0, ButtonMask(e.button)));
+}
+
+void IGraphicsX11::HandleMotion(const void* xevent) {
+  XEvent latest = *static_cast<const XEvent*>(xevent);
+  // Only the newest position of a run of moves matters (drag deltas are
+  // measured from the last routed point, so nothing is lost); a move is
+  // never taken from beyond a press or release.
+  Display* d = window_->display;
+  XEvent next;
+  while (XEventsQueued(d, QueuedAlready) > 0) {
+    XPeekEvent(d, &next);
+    if (next.type != MotionNotify || next.xmotion.window != window_->window) break;
+    XNextEvent(d, &latest);
+  }
+  const XMotionEvent& e = latest.xmotion;
+  if (e.state & (Button1Mask | Button3Mask)) {
+    RouteMouseDrag(e.x, e.y, ModifiersFrom(e.state));
+  } else if (RouteMouseHover(e.x, e.y, ModifiersFrom(e.state))) {
+    window_->leaveTracked = true;
+  }
+}
+
+void IGraphicsX11::HandleKeyPress(const void* xevent) {
+  XEvent event = *static_cast<const XEvent*>(xevent);
+  const int key = EditorKeyCode(XLookupKeysym(&event.xkey, 0));
+  if (key >= 0 && RouteKeyDown(event.xkey.x, event.xkey.y, key)) return;
+  // The host's window gets every key the editor does not use.
+  event.xkey.window = window_->topLevel;
+  XSendEvent(window_->display, window_->topLevel, True, KeyPressMask, &event);
+}

@@ -1,0 +1,156 @@
+#include "tests/editorwin/win/EditorSession.h"
+
+#include <cstring>
+
+#include "framework/vst3/Vst3PlugView.h"
+#include "tests/vst2/HostedEffect.h"
+#include "tests/vst3/PluginSession.h"
+
+namespace edhost {
+namespace {
+
+// ---------------------------------------------------------------- VST2
+
+class Vst2Session : public EditorSession {
+ public:
+  Vst2Session() {
+    if (fx_.effect) fx_.Start(44100.0f, 512);
+  }
+  ~Vst2Session() override { Close(); }
+  bool Ok() const override { return fx_.effect != nullptr; }
+  bool EditorSize(int* width, int* height) override {
+    ERect* rect = nullptr;
+    if (fx_.Dispatch(effEditGetRect, 0, 0, &rect) != 1 || !rect) return false;
+    *width = rect->right - rect->left;
+    *height = rect->bottom - rect->top;
+    return true;
+  }
+  HWND Open(HWND parent) override {
+    int w, h;
+    if (!EditorSize(&w, &h)) return nullptr;
+    if (fx_.Dispatch(effEditOpen, 0, 0, parent) != 1) return nullptr;
+    open_ = true;
+    return FindWindowExA(parent, nullptr, "IFxWndClass", nullptr);
+  }
+  void Close() override {
+    if (open_) fx_.Dispatch(effEditClose);
+    open_ = false;
+  }
+  void Idle() override { fx_.Dispatch(effEditIdle); }
+  double Value(int index) override { return fx_.GetParameter(index); }
+  void SetFromHost(int index, double normalized) override {
+    fx_.SetParameter(index, static_cast<float>(normalized));
+  }
+  std::vector<EditCall> Edits() override {
+    std::vector<EditCall> out;
+    for (const HostCall& c : fx_.host.Calls()) {
+      if (c.opcode == audioMasterAutomate) out.push_back({'p', c.index, c.opt});
+      if (c.opcode == audioMasterBeginEdit) out.push_back({'b', c.index, 0.0});
+      if (c.opcode == audioMasterEndEdit) out.push_back({'e', c.index, 0.0});
+    }
+    return out;
+  }
+  void ClearEdits() override { fx_.host.ClearCalls(); }
+  HMODULE Module() override { return static_cast<HMODULE>(TorvaModule().library->Handle()); }
+
+ private:
+  HostedEffect fx_;
+  bool open_ = false;
+};
+
+// ---------------------------------------------------------------- VST3
+
+class RecordingHandler : public host::StackObject<vst3::IComponentHandler> {
+ public:
+  vst3::tresult TORVA_VST3_API beginEdit(vst3::ParamID id) override {
+    edits.push_back({'b', static_cast<int>(id), 0.0});
+    return vst3::kResultOk;
+  }
+  vst3::tresult TORVA_VST3_API performEdit(vst3::ParamID id, vst3::ParamValue v) override {
+    edits.push_back({'p', static_cast<int>(id), v});
+    return vst3::kResultOk;
+  }
+  vst3::tresult TORVA_VST3_API endEdit(vst3::ParamID id) override {
+    edits.push_back({'e', static_cast<int>(id), 0.0});
+    return vst3::kResultOk;
+  }
+  vst3::tresult TORVA_VST3_API restartComponent(vst3::int32) override { return vst3::kResultOk; }
+  std::vector<EditCall> edits;
+};
+
+class RecordingFrame : public host::StackObject<vst3::IPlugFrame> {
+ public:
+  vst3::tresult TORVA_VST3_API resizeView(vst3::IPlugView*, vst3::ViewRect* r) override {
+    if (r) requests.push_back(*r);
+    return vst3::kResultOk;
+  }
+  std::vector<vst3::ViewRect> requests;
+};
+
+class Vst3Session : public EditorSession {
+ public:
+  Vst3Session() {
+    if (!s_.Ok()) return;
+    s_.controller->setComponentHandler(&handler_);
+    s_.Prepare(2, vst3::kSample32, 512);
+  }
+  ~Vst3Session() override { Close(); }
+  bool Ok() const override { return s_.Ok(); }
+  bool EditorSize(int* width, int* height) override {
+    if (!view_) view_ = s_.controller->createView("editor");
+    vst3::ViewRect r{};
+    if (!view_ || view_->getSize(&r) != vst3::kResultOk) return false;
+    *width = r.right - r.left;
+    *height = r.bottom - r.top;
+    return true;
+  }
+  HWND Open(HWND parent) override {
+    if (!view_) view_ = s_.controller->createView("editor");
+    if (!view_ || view_->isPlatformTypeSupported("HWND") != vst3::kResultOk) return nullptr;
+    view_->setFrame(&frame_);
+    if (view_->attached(parent, "HWND") != vst3::kResultOk) return nullptr;
+    int w, h;
+    EditorSize(&w, &h);
+    return FindWindowExA(parent, nullptr, "IFxWndClass", nullptr);
+  }
+  void Close() override {
+    if (!view_) return;
+    view_->removed();
+    view_->release();
+    view_ = nullptr;
+  }
+  void Idle() override {}
+  double Value(int index) override {
+    return s_.controller->getParamNormalized(static_cast<vst3::ParamID>(index));
+  }
+  void SetFromHost(int index, double normalized) override {
+    host::ParamChanges changes;
+    changes.Add(static_cast<vst3::ParamID>(index), {{0, normalized}});
+    std::vector<std::vector<float>> in(2, std::vector<float>(64, 0.0f)), out = in;
+    s_.Process(in, out, 64, &changes);
+  }
+  std::vector<EditCall> Edits() override { return handler_.edits; }
+  void ClearEdits() override { handler_.edits.clear(); }
+  HMODULE Module() override;
+
+ private:
+  host::PluginSession s_;
+  RecordingHandler handler_;
+  RecordingFrame frame_;
+  vst3::IPlugView* view_ = nullptr;
+};
+
+HMODULE Vst3Session::Module() {
+  HMODULE m = nullptr;
+  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT, "TORVA.vst3", &m);
+  return m;
+}
+
+}  // namespace
+
+std::unique_ptr<EditorSession> EditorSession::Create(ModuleKind kind) {
+  if (kind == ModuleKind::Vst2) return std::make_unique<Vst2Session>();
+  return std::make_unique<Vst3Session>();
+}
+
+}  // namespace edhost

@@ -1,0 +1,47 @@
+#pragma once
+// One plug-in instance of either Windows module with its editor opened the
+// way that kind of host opens it, and what the host saw of parameter edits.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/editorwin/win/EditorHost.h"
+
+namespace edhost {
+
+// One edit notification the host received, in order: 'b' begin, 'p'
+// perform (VST2: audioMasterAutomate), 'e' end.
+struct EditCall {
+  char kind;
+  int index;
+  double value;
+};
+
+enum class ModuleKind { Vst2, Vst3 };
+
+class EditorSession {
+ public:
+  virtual ~EditorSession() = default;
+  static std::unique_ptr<EditorSession> Create(ModuleKind kind);
+
+  virtual bool Ok() const = 0;
+  // The editor's size as the host asks for it before opening.
+  virtual bool EditorSize(int* width, int* height) = 0;
+  // Opens the editor in `parent`; the editor's window, or null.
+  virtual HWND Open(HWND parent) = 0;
+  virtual void Close() = 0;
+  // What a host calls now and then while the editor is open (VST2
+  // effEditIdle; nothing for VST3).
+  virtual void Idle() = 0;
+  // The value the host sees, normalized.
+  virtual double Value(int index) = 0;
+  // A host-side change (VST2 setParameter; VST3 a process call's parameter
+  // queue), which the editor must show on its next tick.
+  virtual void SetFromHost(int index, double normalized) = 0;
+  virtual std::vector<EditCall> Edits() = 0;
+  virtual void ClearEdits() = 0;
+  // The loaded module, which owns the window class.
+  virtual HMODULE Module() = 0;
+};
+
+}  // namespace edhost

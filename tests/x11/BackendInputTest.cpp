@@ -1,0 +1,201 @@
+// The X11 window's translation of real input, in-process: an IGraphicsX11
+// with recording controls, opened into a host window on the private Xvfb and
+// fed through XTest. What reaches the controls must be what the Windows
+// editor would route for the same hand movements.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "effect/TORVA.h"
+#include "framework/graphics/IControl.h"
+#include "framework/graphics/x11/IGraphicsX11.h"
+#include "tests/x11/X11TestHost.h"
+
+namespace {
+
+// Records every routed call as one line of text.
+class RecordingControl : public IControl {
+ public:
+  RecordingControl(IFxBase* plugin, const IRect& rect, std::vector<std::string>* log)
+      : IControl(plugin, rect, -1, IBlendSpec{}), log_(log) {}
+  void MousePressed(int x, int y, const MouseModifiers& m) override {
+    Add("press", x, y, m);
+  }
+  void MouseReleased(int x, int y, const MouseModifiers& m) override {
+    Add("release", x, y, m);
+  }
+  void MouseDragged(int x, int y, int dx, int dy, const MouseModifiers& m) override {
+    Add("drag " + std::to_string(dx) + "," + std::to_string(dy), x, y, m);
+  }
+  void MouseDoubleClicked(int x, int y, const MouseModifiers& m) override {
+    Add("double", x, y, m);
+  }
+  void MouseWheeled(int x, int y, const MouseModifiers& m, int notches) override {
+    Add("wheel " + std::to_string(notches), x, y, m);
+  }
+  bool KeyPressed(int, int, int key) override {
+    log_->push_back("key " + std::to_string(key));
+    return true;
+  }
+  bool Paint(IGraphics&) override { return true; }
+
+ private:
+  void Add(const std::string& what, int x, int y, const MouseModifiers& m) {
+    std::string mods;
+    if (m.left) mods += "L";
+    if (m.right) mods += "R";
+    if (m.shift) mods += "S";
+    if (m.control) mods += "C";
+    if (m.alt) mods += "A";
+    log_->push_back(what + " @" + std::to_string(x) + "," + std::to_string(y) +
+                    (mods.empty() ? "" : " " + mods));
+  }
+  std::vector<std::string>* log_;
+};
+
+class BackendInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(display.Ok());
+    parent = display.CreateHostWindow(kEditorWidth, kEditorHeight);
+    // Position 0 is the backdrop, which never takes keys: an empty one.
+    editor.AddControl(new RecordingControl(plugin.get(), IRect{0, 0, 0, 0}, &log));
+    editor.AddControl(new RecordingControl(plugin.get(), IRect{0, 0, 400, 400}, &log));
+    editor.PrepareDrawSurface();
+    ASSERT_NE(editor.OpenEditorWindow(reinterpret_cast<void*>(parent)), nullptr);
+    window = reinterpret_cast<XWindow>(editor.GetEditorWindow());
+    Drive(100);
+    log.clear();
+  }
+  void TearDown() override {
+    editor.CloseEditorWindow();
+    if (display.Ok()) display.DestroyWindow(parent);
+  }
+  // The host's user-interface thread's share of the work for `ms`.
+  void Drive(int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    do {
+      display.Sync();
+      editor.Idle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    } while (std::chrono::steady_clock::now() < end);
+  }
+
+  HostDisplay display;
+  std::unique_ptr<IFxOffline> plugin{CreatePluginInstance(nullptr)};
+  IGraphicsX11 editor{plugin.get(), kEditorWidth, kEditorHeight, 25};
+  std::vector<std::string> log;
+  XWindow parent = 0;
+  XWindow window = 0;
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(BackendInputTest, ButtonsDragsAndModifiersArriveAsOnWindows) {
+  display.MovePointer(window, 10, 20);
+  display.Button(1, true);
+  display.MovePointer(window, 15, 17);
+  display.MovePointer(window, 15, 17);  // the same place again: no drag
+  display.Button(1, false);
+  Drive(30);
+  // Press carries the pressed button, release no longer does; drags are
+  // measured from the press point.
+  EXPECT_EQ(log, (Log{"press @10,20 L", "drag 5,-3 @15,17 L", "release @15,17"}));
+
+  log.clear();
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  display.MovePointer(window, 50, 60);
+  display.Key(XK_Shift_L);  // pressed and released: no modifier afterwards
+  display.Button(3, true);
+  display.Button(3, false);
+  display.Button(2, true);  // middle: a press with no button flags, no release
+  display.Button(2, false);
+  Drive(30);
+  EXPECT_EQ(log, (Log{"press @50,60 R", "release @50,60", "press @50,60"}));
+}
+
+TEST_F(BackendInputTest, WheelStepsAreOneNotchEachWithTheirModifiers) {
+  display.MovePointer(window, 30, 40);
+  display.Button(4, true);
+  display.Button(4, false);
+  display.Button(5, true);
+  display.Button(5, false);
+  Drive(30);
+  EXPECT_EQ(log, (Log{"wheel 1 @30,40", "wheel -1 @30,40"}));
+}
+
+TEST_F(BackendInputTest, DoubleClicksByTimeAndDistance) {
+  struct Case {
+    const char* what;
+    int secondX;
+    int pauseMs;
+    Log expected;
+  };
+  const Case cases[] = {
+      {"quick, same place", 100, 0,
+       {"press @100,100 L", "release @100,100", "double @100,100 L", "release @100,100"}},
+      {"quick, within two pixels", 102, 0,
+       {"press @100,100 L", "release @100,100", "double @102,100 L", "release @102,100"}},
+      {"quick, three pixels away", 103, 0,
+       {"press @100,100 L", "release @100,100", "press @103,100 L", "release @103,100"}},
+      {"slow, same place", 100, 700,
+       {"press @100,100 L", "release @100,100", "press @100,100 L", "release @100,100"}},
+  };
+  for (const Case& c : cases) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    log.clear();
+    display.Click(window, 100, 100);
+    std::this_thread::sleep_for(std::chrono::milliseconds(c.pauseMs));
+    display.Click(window, c.secondX, 100);
+    Drive(30);
+    EXPECT_EQ(log, c.expected) << c.what;
+  }
+}
+
+TEST_F(BackendInputTest, KeysMapToTheEditorsCodesWhateverTheShiftState) {
+  display.MovePointer(window, 20, 20);
+  const struct {
+    unsigned long keysym;
+    bool shift;
+    const char* expected;
+  } keys[] = {
+      {XK_space, false, "key 0"}, {XK_Up, false, "key 1"},    {XK_Down, false, "key 2"},
+      {XK_Left, false, "key 3"},  {XK_Right, false, "key 4"}, {XK_0, false, "key 5"},
+      {XK_9, false, "key 14"},    {XK_a, false, "key 15"},    {XK_z, false, "key 40"},
+      {XK_q, true, "key 31"},
+  };
+  for (const auto& k : keys) {
+    log.clear();
+    if (k.shift) display.KeyDown(XK_Shift_L, true);
+    display.Key(k.keysym);
+    if (k.shift) display.KeyDown(XK_Shift_L, false);
+    Drive(20);
+    EXPECT_EQ(log, (Log{k.expected})) << k.expected;
+  }
+  // Not an editor key: the control never sees it, the host window does.
+  log.clear();
+  display.TakeForwardedKeys(parent);
+  display.Key(XK_F12);
+  Drive(20);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(display.TakeForwardedKeys(parent), 1);
+}
+
+TEST_F(BackendInputTest, CursorHiddenForADragComesBackWhereItWas) {
+  display.MovePointer(window, 120, 80);
+  Drive(10);
+  editor.HideCursorForDrag();
+  display.MovePointer(window, 300, 300);
+  editor.HideCursorForDrag();  // already hidden: the first position is kept
+  editor.RestoreCursorAfterDrag();
+  int x = -1, y = -1;
+  display.PointerPosition(window, &x, &y);
+  EXPECT_EQ(x, 120);
+  EXPECT_EQ(y, 80);
+}
+
+}  // namespace

@@ -1,0 +1,364 @@
+// Both Linux modules' editors in a host window of our own on a private X
+// server: what the window shows against the off-screen editor, real input
+// through XTest, repeated and parallel opening, and an idle editor that
+// leaves the screen alone.
+#include <X11/keysym.h>
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "tests/x11/X11TestHost.h"
+
+namespace {
+
+enum class Format { Vst2, Vst3 };
+
+// Control list positions of the effect's editor.
+enum ControlIndex { kBypassSwitch = 1, kMic = 2, kSize = 3, kCharacter = 4, kOutput = 5 };
+// Parameter indices.
+enum ParamIndex { kParamMic = 0, kParamSize, kParamCharacter, kParamOutput, kParamBypass };
+
+int OpenDescriptors() {
+  int n = 0;
+  if (DIR* dir = opendir("/proc/self/fd")) {
+    while (readdir(dir)) ++n;
+    closedir(dir);
+  }
+  return n;
+}
+
+// Waits (without pumping: something else drives the editor) until `done`
+// holds or about ten seconds have passed; a cold first paint decodes every
+// image first.
+template <class Predicate>
+bool WaitUntil(Predicate done) {
+  for (int i = 0; i < 1000; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
+double MsSince(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+struct Point {
+  int x, y;
+};
+
+class EditorWindowTest : public ::testing::TestWithParam<Format> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(display.Ok()) << "no private X server (is Xvfb installed?)";
+    parent = display.CreateHostWindow(kEditorWidth, kEditorHeight);
+  }
+  void TearDown() override {
+    host.reset();
+    if (display.Ok() && parent) display.DestroyWindow(parent);
+  }
+
+  std::unique_ptr<EditorHost> NewHost(RunLoopFrame* f) {
+    return GetParam() == Format::Vst2 ? MakeVst2Host() : MakeVst3Host(f);
+  }
+  // Opens the editor into `into` and lets the first redraw happen.
+  XWindow OpenEditor(EditorHost& h, XWindow into) {
+    EXPECT_TRUE(h.Open(into));
+    PumpFor(h, display, 150);
+    const std::vector<XWindow> children = display.Children(into);
+    return children.size() == 1 ? children[0] : 0;
+  }
+  std::array<double, kNumEffectParams> HostValues(EditorHost& h) {
+    std::array<double, kNumEffectParams> v{};
+    for (int i = 0; i < kNumEffectParams; ++i) v[i] = h.Param(i);
+    return v;
+  }
+  Point Centre(int control) {
+    int l, t, r, b;
+    reference.ControlRect(control, &l, &t, &r, &b);
+    return {(l + r) / 2, (t + b) / 2};
+  }
+  // What the window shows must equal the off-screen editor at the values
+  // the host sees.
+  void ExpectShowsHostValues(EditorHost& h, XWindow editor, const char* when) {
+    const std::vector<uint8_t> shown = display.ReadPixels(editor, kEditorWidth, kEditorHeight);
+    const std::vector<uint8_t> expected = reference.Pixels(HostValues(h));
+    EXPECT_EQ(CountDifferences(shown, expected), 0) << h.Name() << ", " << when;
+  }
+  void Drag(EditorHost& h, XWindow editor, Point from, Point to) {
+    display.MovePointer(editor, from.x, from.y);
+    display.Button(1, true);
+    PumpFor(h, display, 20);
+    const int steps = 8;
+    for (int i = 1; i <= steps; ++i) {
+      display.MovePointer(editor, from.x + (to.x - from.x) * i / steps,
+                          from.y + (to.y - from.y) * i / steps);
+      PumpFor(h, display, 10);
+    }
+    display.Button(1, false);
+    PumpFor(h, display, 20);
+  }
+
+  HostDisplay display;
+  ReferenceEditor reference;
+  RunLoopFrame frame;
+  XWindow parent = 0;
+  std::unique_ptr<EditorHost> host;
+};
+
+TEST_P(EditorWindowTest, AnnouncedEditorOpensEqualToTheOffscreenSnapshot) {
+  host = NewHost(&frame);
+  ASSERT_TRUE(host->AnnouncesEditor());
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(host->Open(parent));
+  const double openMs = MsSince(start);
+  const std::vector<uint8_t> expected = reference.Pixels(reference.Defaults());
+  std::vector<XWindow> children = display.Children(parent);
+  ASSERT_EQ(children.size(), 1u);
+  long version = -1, flags = -1;
+  ASSERT_TRUE(display.XEmbedInfo(children[0], &version, &flags)) << "an XEmbed client";
+  EXPECT_EQ(version, 0);
+  EXPECT_EQ(flags, 1) << "mapped";
+  // Pump until the first redraw check has painted the window.
+  double paintedMs = -1.0;
+  for (int i = 0; i < 100 && paintedMs < 0; ++i) {
+    host->Pump();
+    if (CountDifferences(display.ReadPixels(children[0], kEditorWidth, kEditorHeight),
+                         expected) == 0) {
+      paintedMs = MsSince(start);
+    }
+  }
+  EXPECT_GE(paintedMs, 0.0) << host->Name() << ": the window never showed the snapshot";
+  std::printf("[ measure ] %s editor: open %.2f ms, open to first full paint %.2f ms\n",
+              host->Name(), openMs, paintedMs);
+  if (GetParam() == Format::Vst3) {
+    EXPECT_EQ(frame.LastInterval(), 40u) << "the redraw timer runs at 25 frames per second";
+    EXPECT_EQ(frame.NumHandlers(), 1);
+    EXPECT_EQ(frame.NumTimers(), 1);
+  }
+  host->Close();
+  EXPECT_TRUE(display.Children(parent).empty());
+  if (GetParam() == Format::Vst3) {
+    EXPECT_EQ(frame.NumHandlers(), 0);
+    EXPECT_EQ(frame.NumTimers(), 0);
+    EXPECT_EQ(frame.Held(), 0) << "the view keeps no reference on the host's run loop";
+  }
+}
+
+TEST_P(EditorWindowTest, PlayMovesTheHostsValuesAndThePixels) {
+  host = NewHost(&frame);
+  const XWindow editor = OpenEditor(*host, parent);
+  ASSERT_NE(editor, 0u);
+  ExpectShowsHostValues(*host, editor, "opened");
+
+  // The microphone follows a horizontal drag to the right.
+  const Point mic = Centre(kMic);
+  Drag(*host, editor, mic, {mic.x + 120, mic.y});
+  EXPECT_GT(host->Param(kParamMic), 0.2);
+  PumpFor(*host, display, 100);
+  ExpectShowsHostValues(*host, editor, "after the microphone drag");
+
+  // A knob follows a vertical drag.
+  const Point size = Centre(kSize);
+  const double sizeBefore = host->Param(kParamSize);
+  Drag(*host, editor, size, {size.x, size.y - 40});
+  EXPECT_NE(host->Param(kParamSize), sizeBefore);
+
+  // The logo switches the cabinet off.
+  ASSERT_EQ(host->Param(kParamBypass), 1.0);
+  display.Click(editor, Centre(kBypassSwitch).x, Centre(kBypassSwitch).y);
+  PumpFor(*host, display, 30);
+  EXPECT_EQ(host->Param(kParamBypass), 0.0);
+
+  // Three wheel steps on the output knob.
+  const double outputBefore = host->Param(kParamOutput);
+  display.MovePointer(editor, Centre(kOutput).x, Centre(kOutput).y);
+  for (int i = 0; i < 3; ++i) {
+    display.Button(4, true);
+    display.Button(4, false);
+  }
+  PumpFor(*host, display, 30);
+  EXPECT_NE(host->Param(kParamOutput), outputBefore);
+
+  PumpFor(*host, display, 100);
+  ExpectShowsHostValues(*host, editor, "after drags, a click and the wheel");
+
+  // A double click puts the size knob back to its default.
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));  // no double click with the drag
+  display.Click(editor, size.x, size.y);
+  display.Click(editor, size.x, size.y);
+  PumpFor(*host, display, 100);
+  EXPECT_EQ(host->Param(kParamSize), reference.Defaults()[kParamSize]);
+  ExpectShowsHostValues(*host, editor, "after the double click");
+}
+
+TEST_P(EditorWindowTest, KeysTheEditorDoesNotTakeReachTheHostWindow) {
+  host = NewHost(&frame);
+  const XWindow editor = OpenEditor(*host, parent);
+  ASSERT_NE(editor, 0u);
+  display.TakeForwardedKeys(parent);
+  // A press takes the keyboard and asks the embedder for it.
+  display.TakeFocusRequests(parent);
+  display.Click(editor, kEditorWidth - 5, kEditorHeight - 5);
+  PumpFor(*host, display, 30);
+  EXPECT_EQ(display.TakeFocusRequests(parent), 1);
+  // Over the backdrop nothing takes a letter; F12 is not an editor key at all.
+  display.MovePointer(editor, kEditorWidth - 5, kEditorHeight - 5);
+  display.Key(XK_a);
+  display.Key(XK_F12);
+  PumpFor(*host, display, 50);
+  EXPECT_EQ(display.TakeForwardedKeys(parent), 2);
+}
+
+TEST_P(EditorWindowTest, ReopenedFiftyTimesAndTwoAtOnceLeaveNothingBehind) {
+  host = NewHost(&frame);
+  ASSERT_TRUE(host->AnnouncesEditor());
+  const int clients = display.ClientCount();
+  const int descriptors = OpenDescriptors();
+  for (int i = 0; i < 50; ++i) {
+    ASSERT_TRUE(host->Open(parent)) << "opening " << i;
+    host->Pump();
+    host->Close();
+  }
+  EXPECT_TRUE(display.Children(parent).empty());
+  EXPECT_EQ(display.ClientCount(), clients) << "every editor's connection is closed";
+  EXPECT_EQ(OpenDescriptors(), descriptors);
+
+  // Two instances, each with its editor in a window of its own.
+  RunLoopFrame secondFrame;
+  std::unique_ptr<EditorHost> second = NewHost(&secondFrame);
+  const XWindow secondParent = display.CreateHostWindow(kEditorWidth, kEditorHeight, 0, 520);
+  const XWindow first = OpenEditor(*host, parent);
+  const XWindow other = OpenEditor(*second, secondParent);
+  ASSERT_NE(first, 0u);
+  ASSERT_NE(other, 0u);
+  EXPECT_EQ(display.ClientCount(), clients + 2);
+  display.Click(other, Centre(kBypassSwitch).x, Centre(kBypassSwitch).y);
+  PumpFor(*second, display, 80);
+  PumpFor(*host, display, 80);
+  EXPECT_EQ(second->Param(kParamBypass), 0.0);
+  EXPECT_EQ(host->Param(kParamBypass), 1.0) << "input reaches only the editor under the mouse";
+  ExpectShowsHostValues(*host, first, "first of two");
+  ExpectShowsHostValues(*second, other, "second of two");
+  host->Close();
+  // The second editor lives on alone.
+  display.Click(other, Centre(kBypassSwitch).x, Centre(kBypassSwitch).y);
+  PumpFor(*second, display, 80);
+  EXPECT_EQ(second->Param(kParamBypass), 1.0);
+  ExpectShowsHostValues(*second, other, "after the first closed");
+  second->Close();
+  second.reset();
+  display.DestroyWindow(secondParent);
+  EXPECT_EQ(display.ClientCount(), clients);
+}
+
+TEST_P(EditorWindowTest, AnIdleEditorPaintsNothing) {
+  host = NewHost(&frame);
+  const XWindow editor = OpenEditor(*host, parent);
+  ASSERT_NE(editor, 0u);
+  display.WatchDamage(editor);
+  PumpFor(*host, display, 500);
+  EXPECT_EQ(display.TakeDamage(), 0) << host->Name() << ": nothing changed, nothing is drawn";
+  display.Click(editor, Centre(kBypassSwitch).x, Centre(kBypassSwitch).y);
+  PumpFor(*host, display, 100);
+  EXPECT_GT(display.TakeDamage(), 0) << "a change is drawn";
+}
+
+// A host that destroys its window before closing the editor: every later
+// request on the editor's window fails at the server, and none of that may
+// reach the process's error handler (whose default ends the process).
+TEST_P(EditorWindowTest, AHostWindowGoneBeforeTheCloseIsNoCrash) {
+  host = NewHost(&frame);
+  ASSERT_NE(OpenEditor(*host, parent), 0u);
+  display.DestroyWindow(parent);
+  parent = 0;
+  PumpFor(*host, display, 100);
+  host->Close();
+  // The instance opens its editor again into a new window.
+  parent = display.CreateHostWindow(kEditorWidth, kEditorHeight);
+  const XWindow editor = OpenEditor(*host, parent);
+  ASSERT_NE(editor, 0u);
+  ExpectShowsHostValues(*host, editor, "reopened in a new host window");
+}
+
+TEST_P(EditorWindowTest, WithoutADisplayOrParentOpeningFailsCleanly) {
+  host = NewHost(&frame);
+  ASSERT_TRUE(host->AnnouncesEditor());
+  const std::string saved = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  setenv("DISPLAY", ":4095", 1);  // no server there
+  EXPECT_FALSE(host->Open(parent));
+  setenv("DISPLAY", saved.c_str(), 1);
+  EXPECT_TRUE(display.Children(parent).empty());
+  // A parent id that names no window on the display.
+  EXPECT_FALSE(host->Open(0x3FFFFFFF));
+  // The instance is unharmed and opens once a display is there.
+  const XWindow editor = OpenEditor(*host, parent);
+  ASSERT_NE(editor, 0u);
+  ExpectShowsHostValues(*host, editor, "opened after a failed open");
+}
+
+INSTANTIATE_TEST_SUITE_P(LinuxModules, EditorWindowTest,
+                         ::testing::Values(Format::Vst2, Format::Vst3),
+                         [](const ::testing::TestParamInfo<Format>& info) {
+                           return std::string(info.param == Format::Vst2 ? "Vst2" : "Vst3");
+                         });
+
+// ---- What only one format has ----
+
+class Vst2EditorTest : public EditorWindowTest {};
+
+// A host that never sends effEditIdle still gets a live editor: a stand-in
+// driver takes over once the host has let the grace time pass, and the host's
+// first effEditIdle ends it.
+TEST_P(Vst2EditorTest, AHostThatNeverIdlesStillSeesAndPlaysTheEditor) {
+  host = NewHost(&frame);
+  ASSERT_TRUE(host->Open(parent));
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  const std::vector<XWindow> children = display.Children(parent);
+  ASSERT_EQ(children.size(), 1u);
+  display.Click(children[0], Centre(kBypassSwitch).x, Centre(kBypassSwitch).y);
+  EXPECT_TRUE(WaitUntil([&] { return host->Param(kParamBypass) == 0.0; }));
+  const std::vector<uint8_t> expected = reference.Pixels(HostValues(*host));
+  EXPECT_TRUE(WaitUntil([&] {
+    return CountDifferences(display.ReadPixels(children[0], kEditorWidth, kEditorHeight),
+                            expected) == 0;
+  })) << "the stand-in driver paints";
+  host->Pump();  // the host starts idling: it drives from now on
+  display.Click(children[0], Centre(kBypassSwitch).x, Centre(kBypassSwitch).y);
+  PumpFor(*host, display, 100);
+  EXPECT_EQ(host->Param(kParamBypass), 1.0);
+  ExpectShowsHostValues(*host, children[0], "driven by effEditIdle");
+  host->Close();
+  EXPECT_TRUE(display.Children(parent).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(LinuxModules, Vst2EditorTest, ::testing::Values(Format::Vst2),
+                         [](const ::testing::TestParamInfo<Format>&) {
+                           return std::string("Vst2");
+                         });
+
+class Vst3EditorTest : public EditorWindowTest {};
+
+// The editor needs the host's run loop: without one nothing is opened.
+TEST_P(Vst3EditorTest, AttachedWithoutARunLoopOpensNoWindow) {
+  host = NewHost(&frame);
+  frame.offerRunLoop = false;
+  EXPECT_FALSE(host->Open(parent));
+  EXPECT_TRUE(display.Children(parent).empty());
+  EXPECT_EQ(frame.Held(), 0);
+  frame.offerRunLoop = true;
+  const XWindow editor = OpenEditor(*host, parent);
+  ASSERT_NE(editor, 0u);
+  ExpectShowsHostValues(*host, editor, "with a run loop");
+}
+
+INSTANTIATE_TEST_SUITE_P(LinuxModules, Vst3EditorTest, ::testing::Values(Format::Vst3),
+                         [](const ::testing::TestParamInfo<Format>&) {
+                           return std::string("Vst3");
+                         });
+
+}  // namespace
