@@ -2,37 +2,35 @@
 // test host's window on a private Xvfb, plays it a little through XTest (the
 // microphone dragged, a knob turned), reads the window back and writes it as
 // PNG. scripts/build makes dist/demo/editor-linux.png with it.
-#include <png.h>
-
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "pix/PIX_MemBitmap.h"
 #include "tests/x11/X11TestHost.h"
+#include "tools/torva-snapshot/PngWriter.h"
 
 namespace {
 
+// The window's rows, 3 bytes a pixel in B, G, R order, as an opaque bitmap
+// for the one PNG writer the snapshot tool uses.
 bool WritePng(const char* path, const std::vector<uint8_t>& bgr, int width, int height) {
-  FILE* file = std::fopen(path, "wb");
-  if (!file) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  bool ok = false;
-  if (info && !setjmp(png_jmpbuf(png))) {
-    png_init_io(png, file);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    png_set_bgr(png);
-    for (int y = 0; y < height; ++y) {
-      png_write_row(png, bgr.data() + static_cast<size_t>(y) * width * 3);
-    }
-    png_write_end(png, nullptr);
-    ok = true;
+  PIX_MemBitmap bitmap;
+  bitmap.SetSize(width, height);
+  if (bitmap.Width() != width || bitmap.Height() != height) return false;
+  for (int y = 0; y < height; ++y) {
+    Pixel32* row = bitmap.PixelData() + static_cast<size_t>(y) * bitmap.RowSpan();
+    const uint8_t* in = bgr.data() + static_cast<size_t>(y) * width * 3;
+    for (int x = 0; x < width; ++x)
+      row[x] = PIX_MakePixel(in[3 * x + 2], in[3 * x + 1], in[3 * x], 255);
   }
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0 && ok;
+  try {
+    WritePngFile(path, bitmap);
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
