@@ -66,6 +66,10 @@ wine_prepare() {
     log "creating Wine prefix"
     mkdir -p "$WINEPREFIX"
     timeout 300 "$WINE64" wineboot -i >/dev/null 2>&1 || true
+    # wineboot returns while the prefix is still being set up in the
+    # background; a window opened before that ends fails to appear, so wait
+    # for the server to finish and write the registry.
+    timeout 300 "$WINESERVER" -w >/dev/null 2>&1 || true
   fi
 }
 
