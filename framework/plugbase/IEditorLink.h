@@ -4,8 +4,7 @@
 // (framework/graphics) derives its IGraphics from this, so the core never
 // includes the editor's headers and the editor may include the core's.
 
-// How a value handed to SetControlFromPlugin is expressed.
-enum class ParamValueForm { Plain, Normalized };
+#include "framework/plugbase/ParamValueForm.h"
 
 class IEditorLink {
  public:

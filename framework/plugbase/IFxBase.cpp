@@ -1,6 +1,7 @@
 #include "framework/plugbase/IFxBase.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -167,6 +168,20 @@ void IFxBase::SetParameterFromEditor(int index, double normalized) {
   param->ApplyNormalized(normalized);
   InformHostOfParameterChange(index, normalized);
   ParamChanged(index);
+}
+
+bool IFxBase::SetParameterFromHost(int index, double value, ParamValueForm form) {
+  ProcessLockGuard guard(lock_);
+  IParamRecord* param = GetParam(index);
+  if (!param || !std::isfinite(value)) return false;
+  if (form == ParamValueForm::Normalized) {
+    param->ApplyNormalized(std::clamp(value, 0.0, 1.0));
+  } else {
+    param->SetPlainClamped(value);
+  }
+  if (editor_) editor_->SetControlFromPlugin(index, param->value, ParamValueForm::Plain);
+  ParamChanged(index);
+  return true;
 }
 
 IEditorLink* IFxBase::WindowEditor() const {

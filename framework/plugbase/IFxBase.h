@@ -9,6 +9,7 @@
 #include "framework/plugbase/HostEvents.h"
 #include "framework/plugbase/IParamRecord.h"
 #include "framework/plugbase/IPresetSlot.h"
+#include "framework/plugbase/ParamValueForm.h"
 #include "framework/plugbase/ProcessLock.h"
 #include "framework/plugbase/StateChunk.h"
 
@@ -74,6 +75,13 @@ class IFxBase {
   // Editor thread: set from a control's normalized value, tell the host,
   // then ParamChanged. Lock taken inside.
   virtual void SetParameterFromEditor(int index, double normalized);
+  // The one way in for a host's parameter change, whatever the format: any
+  // host thread, the audio thread included; takes the (recursive) processing
+  // lock. A value that is not finite, or an index outside the list, changes
+  // nothing and answers false. Otherwise the value is clamped into the
+  // parameter's range (0..1 for the normalized form), applied, handed to the
+  // editor's controls, and ParamChanged runs, in that order.
+  bool SetParameterFromHost(int index, double value, ParamValueForm form);
   // Editor thread; no lock is taken.
   virtual void BeginParameterEdit(int index) = 0;
   virtual void InformHostOfParameterChange(int index, double normalized) = 0;
