@@ -34,7 +34,7 @@ install_prerequisites() {
     libpng-dev zlib1g-dev libsndfile1-dev libcli11-dev libkissfft-dev \
     libfreetype-dev libfontconfig-dev fontconfig fonts-dejavu-core \
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev \
-    wine64 xvfb xauth imagemagick \
+    wine64 xvfb xauth imagemagick ccache \
     libx11-dev libxtst-dev libxdamage-dev libxres-dev
   # Third-party libraries that have to be cross-built for Windows.
   local dep
@@ -47,15 +47,23 @@ install_prerequisites() {
 
 JOBS=$(nproc 2>/dev/null || echo 2)
 
+# ccache shares compiled objects between checkouts of the tree: paths below
+# the root are hashed relative to it.
+export CCACHE_BASEDIR=$TORVA_ROOT CCACHE_NOHASHDIR=1
+compiler_launcher() {
+  command -v ccache >/dev/null 2>&1 || return 0
+  echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache"
+}
+
 build_native() {
   log "building native (build/linux)"
-  cmake -S "$TORVA_ROOT" -B "$TORVA_BUILD/linux" -DCMAKE_BUILD_TYPE=Release >&2
+  cmake -S "$TORVA_ROOT" -B "$TORVA_BUILD/linux" -DCMAKE_BUILD_TYPE=Release $(compiler_launcher) >&2
   cmake --build "$TORVA_BUILD/linux" -j "$JOBS" >&2
 }
 
 build_windows() {
   log "building Windows x86-64 (build/windows)"
-  cmake -S "$TORVA_ROOT" -B "$TORVA_BUILD/windows" -DCMAKE_BUILD_TYPE=Release \
+  cmake -S "$TORVA_ROOT" -B "$TORVA_BUILD/windows" -DCMAKE_BUILD_TYPE=Release $(compiler_launcher) \
     -DCMAKE_TOOLCHAIN_FILE="$TORVA_ROOT/cmake/mingw-w64-x86_64.cmake" >&2
   cmake --build "$TORVA_BUILD/windows" -j "$JOBS" >&2
 }
