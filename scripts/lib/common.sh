@@ -22,11 +22,12 @@ ensure_packages() {
   [ "$(id -u)" -ne 0 ] && sudo=sudo
   if [ $APT_UPDATED -eq 0 ]; then
     log "apt-get update"
-    $sudo apt-get update -q >&2
+    $sudo apt-get update -q -o DPkg::Lock::Timeout=600 >&2
     APT_UPDATED=1
   fi
   log "installing ${missing[*]}"
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}" >&2
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q -o DPkg::Lock::Timeout=600 \
+    "${missing[@]}" >&2
 }
 
 install_prerequisites() {
