@@ -10,14 +10,15 @@
 namespace edhost {
 
 // One edit notification the host received, in order: 'b' begin, 'p'
-// perform (VST2: audioMasterAutomate), 'e' end.
+// perform (VST2: audioMasterAutomate; CLAP: a value event, normalized here),
+// 'e' end.
 struct EditCall {
   char kind;
   int index;
   double value;
 };
 
-enum class ModuleKind { Vst2, Vst3 };
+enum class ModuleKind { Vst2, Vst3, Clap };
 
 class EditorSession {
  public:
@@ -31,7 +32,7 @@ class EditorSession {
   virtual HWND Open(HWND parent) = 0;
   virtual void Close() = 0;
   // What a host calls now and then while the editor is open (VST2
-  // effEditIdle; nothing for VST3).
+  // effEditIdle; CLAP: the flush the plug-in asked for; nothing for VST3).
   virtual void Idle() = 0;
   // The value the host sees, normalized.
   virtual double Value(int index) = 0;
