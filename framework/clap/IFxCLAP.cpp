@@ -228,8 +228,15 @@ struct ClapCallbacks {
     });
   }
   static bool TORVA_CLAP_API gui_can_resize(const clap_plugin*) { return false; }
-  static bool TORVA_CLAP_API gui_get_resize_hints(const clap_plugin*, clap_gui_resize_hints*) {
-    return false;
+  // Hints that say "no resizing": some hosts (Qtractor) report a refusal
+  // here as an error even for an editor that cannot resize.
+  static bool TORVA_CLAP_API gui_get_resize_hints(const clap_plugin* p,
+                                                  clap_gui_resize_hints* hints) {
+    return Call(p, false, [&](IFxCLAP& s) {
+      if (!hints || s.gui_ == IFxCLAP::GuiStage::None) return false;
+      *hints = clap_gui_resize_hints{false, false, false, 0, 0};
+      return true;
+    });
   }
   static bool TORVA_CLAP_API gui_adjust_size(const clap_plugin* p, uint32_t* width,
                                              uint32_t* height) {

@@ -44,8 +44,11 @@ bool ClapEditorHost::AnnouncesEditor() {
   }
   if (created_) return true;
   uint32_t w = 0, h = 0;
+  clap_gui_resize_hints hints{true, true, true, 1, 1};
   const bool sized = gui->create(fx_->Plugin(), "x11", false) &&
-                     gui->get_size(fx_->Plugin(), &w, &h) && !gui->can_resize(fx_->Plugin());
+                     gui->get_size(fx_->Plugin(), &w, &h) && !gui->can_resize(fx_->Plugin()) &&
+                     gui->get_resize_hints(fx_->Plugin(), &hints) &&
+                     !hints.can_resize_horizontally && !hints.can_resize_vertically;
   gui->destroy(fx_->Plugin());
   return sized && w == kEditorWidth && h == kEditorHeight;
 }
