@@ -497,6 +497,11 @@ void IFxCLAP::RenderSpan(const clap_process& process, int offset, int frames) {
       SetOutputConnected(c, connected);
       if (connected) host.outputs[numOutputs++] = channels[c] + offset;
     }
+    // Channels beyond the selected layout's (a host that missed a mono
+    // selection) are silent rather than left as they came.
+    for (int c = portChannels_; c < n; ++c) {
+      if (channels[c]) std::fill(channels[c] + offset, channels[c] + offset + frames, Sample(0));
+    }
   } else {
     for (int c = 0; c < NumOutputChannels(); ++c) SetOutputConnected(c, false);
   }

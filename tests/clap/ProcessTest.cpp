@@ -359,6 +359,14 @@ TEST(ClapPorts, MonoAndStereoConfigurations) {
     block.FillNoise(5, 256);
     ASSERT_EQ(fx.Process(block, 256), clap::kProcessContinue);
     ExpectBlockWritten(block, 256, config.name);
+    // A host that hands the mono layout two channels gets the second silent.
+    AudioBlock wider(2, 256, SampleSize::Double, Placement::Separate);
+    wider.FillNoise(6, 256);
+    ASSERT_EQ(fx.Process(wider, 256), clap::kProcessContinue);
+    ExpectBlockWritten(wider, 256, "two channels");
+    if (channels == 1) {
+      EXPECT_EQ(wider.Out(1, 100), 0.0);
+    }
     fx.Stop();
     fx.Deactivate();
   }

@@ -3,19 +3,10 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <chrono>
 #include <map>
 #include <string>
 
 using namespace claphost;
-
-namespace {
-int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-}  // namespace
 
 ClapEditorHost::ClapEditorHost(unsigned offers) : host_(offers), fx_(std::make_unique<ClapInstance>(host_)) {}
 
