@@ -70,8 +70,14 @@ TEST_P(ClapLifeCycle, ProcessesEveryFrameOfEveryBlock) {
                                   : 1 + static_cast<int>(rng() % c.maxFrames);
       block.FillNoise(rng(), frames);
       block.MarkOutputs();
+      const auto in32 = block.in32;
+      const auto in64 = block.in64;
       ASSERT_EQ(fx.Process(block, frames), clap::kProcessContinue);
       ExpectBlockWritten(block, frames, "block");
+      if (c.placement == Placement::Separate) {
+        EXPECT_TRUE(block.in32 == in32 && block.in64 == in64) << "the inputs are read only";
+      }
+      EXPECT_EQ(block.output.constant_mask, 0u) << "no channel is claimed constant";
     }
     fx.Plugin()->reset(fx.Plugin());
     block.MarkOutputs();
