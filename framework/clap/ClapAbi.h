@@ -47,8 +47,7 @@ struct clap_plugin_factory {
   const clap_plugin_descriptor*(TORVA_CLAP_API* get_plugin_descriptor)(
       const clap_plugin_factory* factory, uint32_t index);
   const clap_plugin*(TORVA_CLAP_API* create_plugin)(const clap_plugin_factory* factory,
-                                                    const clap_host* host,
-                                                    const char* plugin_id);
+                                                    const clap_host* host, const char* plugin_id);
 };
 
 struct clap_plugin_descriptor {
@@ -217,8 +216,7 @@ struct clap_plugin_params {
   uint32_t(TORVA_CLAP_API* count)(const clap_plugin* plugin);
   bool(TORVA_CLAP_API* get_info)(const clap_plugin* plugin, uint32_t param_index,
                                  clap_param_info* param_info);
-  bool(TORVA_CLAP_API* get_value)(const clap_plugin* plugin, clap_id param_id,
-                                  double* out_value);
+  bool(TORVA_CLAP_API* get_value)(const clap_plugin* plugin, clap_id param_id, double* out_value);
   bool(TORVA_CLAP_API* value_to_text)(const clap_plugin* plugin, clap_id param_id, double value,
                                       char* out_buffer, uint32_t out_buffer_capacity);
   bool(TORVA_CLAP_API* text_to_value)(const clap_plugin* plugin, clap_id param_id,
@@ -291,10 +289,8 @@ struct clap_plugin_gui {
   bool(TORVA_CLAP_API* set_scale)(const clap_plugin* plugin, double scale);
   bool(TORVA_CLAP_API* get_size)(const clap_plugin* plugin, uint32_t* width, uint32_t* height);
   bool(TORVA_CLAP_API* can_resize)(const clap_plugin* plugin);
-  bool(TORVA_CLAP_API* get_resize_hints)(const clap_plugin* plugin,
-                                         clap_gui_resize_hints* hints);
-  bool(TORVA_CLAP_API* adjust_size)(const clap_plugin* plugin, uint32_t* width,
-                                    uint32_t* height);
+  bool(TORVA_CLAP_API* get_resize_hints)(const clap_plugin* plugin, clap_gui_resize_hints* hints);
+  bool(TORVA_CLAP_API* adjust_size)(const clap_plugin* plugin, uint32_t* width, uint32_t* height);
   bool(TORVA_CLAP_API* set_size)(const clap_plugin* plugin, uint32_t width, uint32_t height);
   bool(TORVA_CLAP_API* set_parent)(const clap_plugin* plugin, const clap_window* window);
   bool(TORVA_CLAP_API* set_transient)(const clap_plugin* plugin, const clap_window* window);
@@ -336,7 +332,8 @@ static_assert(sizeof(bool) == 1, "CLAP passes bool as one byte");
 static_assert(sizeof(clap_version) == 12 && alignof(clap_version) == 4, "clap_version");
 static_assert(offsetof(clap_version, minor) == 4 && offsetof(clap_version, revision) == 8, "");
 static_assert(sizeof(clap_plugin_entry) == 40, "clap_plugin_entry");
-static_assert(offsetof(clap_plugin_entry, init) == 16 && offsetof(clap_plugin_entry, deinit) == 24 &&
+static_assert(offsetof(clap_plugin_entry, init) == 16 &&
+                  offsetof(clap_plugin_entry, deinit) == 24 &&
                   offsetof(clap_plugin_entry, get_factory) == 32,
               "clap_plugin_entry");
 static_assert(sizeof(clap_plugin_factory) == 24, "clap_plugin_factory");
@@ -373,7 +370,8 @@ static_assert(offsetof(clap_host, host_data) == 16 && offsetof(clap_host, name) 
 static_assert(sizeof(clap_event_header) == 16 && alignof(clap_event_header) == 4, "header");
 static_assert(offsetof(clap_event_header, time) == 4 &&
                   offsetof(clap_event_header, space_id) == 8 &&
-                  offsetof(clap_event_header, type) == 10 && offsetof(clap_event_header, flags) == 12,
+                  offsetof(clap_event_header, type) == 10 &&
+                  offsetof(clap_event_header, flags) == 12,
               "clap_event_header");
 static_assert(sizeof(clap_event_param_value) == 56, "clap_event_param_value");
 static_assert(offsetof(clap_event_param_value, param_id) == 16 &&
@@ -399,7 +397,8 @@ static_assert(offsetof(clap_audio_buffer, data64) == 8 &&
                   offsetof(clap_audio_buffer, constant_mask) == 24,
               "clap_audio_buffer");
 static_assert(sizeof(clap_process) == 64, "clap_process");
-static_assert(offsetof(clap_process, frames_count) == 8 && offsetof(clap_process, transport) == 16 &&
+static_assert(offsetof(clap_process, frames_count) == 8 &&
+                  offsetof(clap_process, transport) == 16 &&
                   offsetof(clap_process, audio_inputs) == 24 &&
                   offsetof(clap_process, audio_outputs) == 32 &&
                   offsetof(clap_process, audio_inputs_count) == 40 &&
@@ -451,14 +450,14 @@ static_assert(sizeof(clap_gui_resize_hints) == 12 &&
                   offsetof(clap_gui_resize_hints, aspect_ratio_height) == 8,
               "clap_gui_resize_hints");
 static_assert(sizeof(clap_plugin_gui) == 120, "clap_plugin_gui");
-static_assert(offsetof(clap_plugin_gui, set_scale) == 32 && offsetof(clap_plugin_gui, get_size) == 40 &&
+static_assert(offsetof(clap_plugin_gui, set_scale) == 32 &&
+                  offsetof(clap_plugin_gui, get_size) == 40 &&
                   offsetof(clap_plugin_gui, set_parent) == 80 &&
                   offsetof(clap_plugin_gui, show) == 104 && offsetof(clap_plugin_gui, hide) == 112,
               "clap_plugin_gui");
 static_assert(sizeof(clap_plugin_timer_support) == 8 && sizeof(clap_host_timer_support) == 16,
               "timer support");
-static_assert(sizeof(clap_plugin_posix_fd_support) == 8 &&
-                  sizeof(clap_host_posix_fd_support) == 24,
+static_assert(sizeof(clap_plugin_posix_fd_support) == 8 && sizeof(clap_host_posix_fd_support) == 24,
               "posix fd support");
 static_assert(sizeof(clap_host_thread_check) == 16, "clap_host_thread_check");
 

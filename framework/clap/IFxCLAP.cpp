@@ -32,8 +32,7 @@ struct PortLayout {
   const char* name;
   const char* portType;
 };
-constexpr PortLayout kLayouts[] = {{1, "Mono", clap::kPortMono},
-                                   {2, "Stereo", clap::kPortStereo}};
+constexpr PortLayout kLayouts[] = {{1, "Mono", clap::kPortMono}, {2, "Stereo", clap::kPortStereo}};
 constexpr int kNumLayouts = 2;
 
 const PortLayout* LayoutWithChannels(int channels) {
@@ -187,7 +186,8 @@ struct ClapCallbacks {
 
   // ---- latency ----
   static uint32_t TORVA_CLAP_API latency_get(const clap_plugin* p) {
-    return Call(p, 0u, [](IFxCLAP& s) { return static_cast<uint32_t>(std::max(s.GetLatency(), 0)); });
+    return Call(p, 0u,
+                [](IFxCLAP& s) { return static_cast<uint32_t>(std::max(s.GetLatency(), 0)); });
   }
 
   // ---- gui ----
@@ -215,10 +215,10 @@ struct ClapCallbacks {
   // The editor draws at one size; until it scales, only 1 is honoured and
   // any other factor is declined, so the host sizes its frame from get_size.
   static bool TORVA_CLAP_API gui_set_scale(const clap_plugin* p, double scale) {
-    return Call(p, false, [&](IFxCLAP& s) { return s.gui_ != IFxCLAP::GuiStage::None && scale == 1.0; });
+    return Call(p, false,
+                [&](IFxCLAP& s) { return s.gui_ != IFxCLAP::GuiStage::None && scale == 1.0; });
   }
-  static bool TORVA_CLAP_API gui_get_size(const clap_plugin* p, uint32_t* width,
-                                          uint32_t* height) {
+  static bool TORVA_CLAP_API gui_get_size(const clap_plugin* p, uint32_t* width, uint32_t* height) {
     return Call(p, false, [&](IFxCLAP& s) {
       IEditorLink* editor = s.WindowEditor();
       if (!editor || !width || !height || s.gui_ == IFxCLAP::GuiStage::None) return false;
@@ -280,15 +280,21 @@ constexpr clap_plugin_params kParams = {
     ClapCallbacks::params_to_text, ClapCallbacks::params_from_text, ClapCallbacks::params_flush};
 constexpr clap_plugin_state kState = {ClapCallbacks::state_save, ClapCallbacks::state_load};
 constexpr clap_plugin_latency kLatency = {ClapCallbacks::latency_get};
-constexpr clap_plugin_gui kGui = {
-    ClapCallbacks::gui_is_api_supported, ClapCallbacks::gui_get_preferred_api,
-    ClapCallbacks::gui_create,           ClapCallbacks::gui_destroy,
-    ClapCallbacks::gui_set_scale,        ClapCallbacks::gui_get_size,
-    ClapCallbacks::gui_can_resize,       ClapCallbacks::gui_get_resize_hints,
-    ClapCallbacks::gui_adjust_size,      ClapCallbacks::gui_set_size,
-    ClapCallbacks::gui_set_parent,       ClapCallbacks::gui_set_transient,
-    ClapCallbacks::gui_suggest_title,    ClapCallbacks::gui_show,
-    ClapCallbacks::gui_hide};
+constexpr clap_plugin_gui kGui = {ClapCallbacks::gui_is_api_supported,
+                                  ClapCallbacks::gui_get_preferred_api,
+                                  ClapCallbacks::gui_create,
+                                  ClapCallbacks::gui_destroy,
+                                  ClapCallbacks::gui_set_scale,
+                                  ClapCallbacks::gui_get_size,
+                                  ClapCallbacks::gui_can_resize,
+                                  ClapCallbacks::gui_get_resize_hints,
+                                  ClapCallbacks::gui_adjust_size,
+                                  ClapCallbacks::gui_set_size,
+                                  ClapCallbacks::gui_set_parent,
+                                  ClapCallbacks::gui_set_transient,
+                                  ClapCallbacks::gui_suggest_title,
+                                  ClapCallbacks::gui_show,
+                                  ClapCallbacks::gui_hide};
 constexpr clap_plugin_timer_support kTimerSupport = {ClapCallbacks::on_timer};
 constexpr clap_plugin_posix_fd_support kFdSupport = {ClapCallbacks::on_fd};
 
@@ -698,8 +704,8 @@ bool IFxCLAP::LoadState(const clap_istream* stream) {
   chunk.Resize(expected + 1);
   int got = 0;
   while (got < expected + 1) {
-    const int64_t read = stream->read(stream, chunk.Data() + got,
-                                      static_cast<uint64_t>(expected + 1 - got));
+    const int64_t read =
+        stream->read(stream, chunk.Data() + got, static_cast<uint64_t>(expected + 1 - got));
     if (read < 0 || read > expected + 1 - got) return false;
     if (read == 0) break;
     got += static_cast<int>(read);
@@ -720,7 +726,8 @@ bool IFxCLAP::LoadState(const clap_istream* stream) {
   bool changed = false;
   {
     ProcessLockGuard guard(Lock());
-    for (int i = 0; i < NumParams(); ++i) changed |= GetParam(i)->value != values[static_cast<size_t>(i)];
+    for (int i = 0; i < NumParams(); ++i)
+      changed |= GetParam(i)->value != values[static_cast<size_t>(i)];
     if (UnserializeState(chunk, 0) < 0) return false;
     SetBypassed(flag != 0);
     RefreshEditorControls();
@@ -775,8 +782,8 @@ bool IFxCLAP::SelectConfig(clap_id id) {
 bool IFxCLAP::GuiCreate(const char* api, bool floating) {
   if (!OnThread(ThreadRole::Main) || gui_ != GuiStage::None) return false;
   if (floating || !api || std::strcmp(api, kWindowApi) != 0 || !WindowEditor()) return false;
-  if (DrivenEditor() && (!hostTimers_ || !hostTimers_->register_timer ||
-                         !hostTimers_->unregister_timer)) {
+  if (DrivenEditor() &&
+      (!hostTimers_ || !hostTimers_->register_timer || !hostTimers_->unregister_timer)) {
     return false;
   }
   gui_ = GuiStage::Created;

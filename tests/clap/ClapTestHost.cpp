@@ -103,9 +103,8 @@ void TORVA_CLAP_API RequestCallback(const clap_host* h) { ++Of(h)->callbackReque
 }  // namespace
 
 TestHost::TestHost(unsigned offered) : offers(offered), mainThread(std::this_thread::get_id()) {
-  host_ = clap_host{clap::kVersion, this,           "TORVA test host", "TORVA", "",
-                    "1.0",          HostExtension, RequestRestart,     RequestProcess,
-                    RequestCallback};
+  host_ = clap_host{clap::kVersion, this,           "TORVA test host", "TORVA",        "", "1.0",
+                    HostExtension,  RequestRestart, RequestProcess,    RequestCallback};
 }
 
 // ---------------------------------------------------------------- events
@@ -342,14 +341,14 @@ std::vector<uint8_t> ClapInstance::Save(size_t chunk) {
 
 bool ClapInstance::Load(const std::vector<uint8_t>& bytes, size_t chunk) {
   StreamBuffer buffer{bytes, chunk};
-  clap_istream stream = {&buffer, [](const clap_istream* s, void* data, uint64_t size) {
-                           auto* b = static_cast<StreamBuffer*>(s->ctx);
-                           const size_t n =
-                               std::min<size_t>({size, b->chunk, b->bytes.size() - b->pos});
-                           if (n) std::memcpy(data, b->bytes.data() + b->pos, n);
-                           b->pos += n;
-                           return static_cast<int64_t>(n);
-                         }};
+  clap_istream stream = {
+      &buffer, [](const clap_istream* s, void* data, uint64_t size) {
+        auto* b = static_cast<StreamBuffer*>(s->ctx);
+        const size_t n = std::min<size_t>({size, b->chunk, b->bytes.size() - b->pos});
+        if (n) std::memcpy(data, b->bytes.data() + b->pos, n);
+        b->pos += n;
+        return static_cast<int64_t>(n);
+      }};
   return state_->load(plugin_, &stream);
 }
 
@@ -366,7 +365,8 @@ void ClapInstance::PumpGui() {
   const std::vector<int> watched = host_.fds;
   for (int fd : watched) {
     pollfd p = {fd, POLLIN, 0};
-    if (fds && poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) fds->on_fd(plugin_, fd, clap::kPosixFdRead);
+    if (fds && poll(&p, 1, 0) > 0 && (p.revents & POLLIN))
+      fds->on_fd(plugin_, fd, clap::kPosixFdRead);
   }
 #endif
 }

@@ -24,7 +24,7 @@ TEST(ClapDeliverable, LinuxModuleExportsOnlyClapEntry) {
   // No instruction beyond the x86-64 baseline's SSE2 may be required: the
   // build never asks for a wider set.
   EXPECT_EQ(CommandOutput("objdump -d --no-show-raw-insn '" + module +
-                       "' | grep -cE '\\bv(add|mul|sub|fmadd)[a-z0-9]*\\b'"),
+                          "' | grep -cE '\\bv(add|mul|sub|fmadd)[a-z0-9]*\\b'"),
             "0\n")
       << "AVX instructions in the module";
 }

@@ -35,9 +35,9 @@ TEST(ClapEntry, AnswersOnlyThePluginFactory) {
   const clap_plugin_entry* entry = SharedModule().Entry();
   ASSERT_NE(entry, nullptr);
   EXPECT_NE(entry->get_factory(clap::kPluginFactoryId), nullptr);
-  for (const char* id : {"clap.preset-discovery-factory/2", "clap.preset-discovery-factory/draft-2",
-                         "clap.plugin-invalidation-factory/1", "foo-factory-1", "",
-                         "clap.plugin-factoryx"}) {
+  for (const char* id :
+       {"clap.preset-discovery-factory/2", "clap.preset-discovery-factory/draft-2",
+        "clap.plugin-invalidation-factory/1", "foo-factory-1", "", "clap.plugin-factoryx"}) {
     EXPECT_EQ(entry->get_factory(id), nullptr) << id;
   }
   EXPECT_EQ(entry->get_factory(nullptr), nullptr);
@@ -133,16 +133,16 @@ TEST(ClapFactory, AnInstanceCarriesTheFactorysDescriptorAndDiesWithoutInit) {
   const clap_plugin* plugin = factory->create_plugin(factory, host.Host(), Descriptor()->id);
   ASSERT_NE(plugin, nullptr);
   EXPECT_EQ(plugin->desc, Descriptor());
-  for (auto fn : {reinterpret_cast<const void*>(plugin->init),
-                  reinterpret_cast<const void*>(plugin->destroy),
-                  reinterpret_cast<const void*>(plugin->activate),
-                  reinterpret_cast<const void*>(plugin->deactivate),
-                  reinterpret_cast<const void*>(plugin->start_processing),
-                  reinterpret_cast<const void*>(plugin->stop_processing),
-                  reinterpret_cast<const void*>(plugin->reset),
-                  reinterpret_cast<const void*>(plugin->process),
-                  reinterpret_cast<const void*>(plugin->get_extension),
-                  reinterpret_cast<const void*>(plugin->on_main_thread)}) {
+  for (auto fn :
+       {reinterpret_cast<const void*>(plugin->init), reinterpret_cast<const void*>(plugin->destroy),
+        reinterpret_cast<const void*>(plugin->activate),
+        reinterpret_cast<const void*>(plugin->deactivate),
+        reinterpret_cast<const void*>(plugin->start_processing),
+        reinterpret_cast<const void*>(plugin->stop_processing),
+        reinterpret_cast<const void*>(plugin->reset),
+        reinterpret_cast<const void*>(plugin->process),
+        reinterpret_cast<const void*>(plugin->get_extension),
+        reinterpret_cast<const void*>(plugin->on_main_thread)}) {
     EXPECT_NE(fn, nullptr);
   }
   plugin->destroy(plugin);
@@ -155,16 +155,16 @@ TEST(ClapInstance, AnswersItsExtensionsConsistently) {
   ClapInstance instance(host);
   ASSERT_TRUE(instance.Ok());
   const clap_plugin* p = instance.Plugin();
-  for (const char* id : {"clap.audio-ports", "clap.audio-ports-config", "clap.params",
-                         "clap.state", "clap.latency", "clap.gui", "clap.timer-support"}) {
+  for (const char* id : {"clap.audio-ports", "clap.audio-ports-config", "clap.params", "clap.state",
+                         "clap.latency", "clap.gui", "clap.timer-support"}) {
     const void* first = p->get_extension(p, id);
     EXPECT_NE(first, nullptr) << id;
     EXPECT_EQ(p->get_extension(p, id), first) << id;
   }
   EXPECT_EQ(p->get_extension(p, "clap.audio-ports-config-info/1"),
             p->get_extension(p, "clap.audio-ports-config-info/draft-0"));
-  for (const char* id : {"clap.note-ports", "clap.tail", "clap.render", "clap.params ", "",
-                         "clap.voice-info"}) {
+  for (const char* id :
+       {"clap.note-ports", "clap.tail", "clap.render", "clap.params ", "", "clap.voice-info"}) {
     EXPECT_EQ(p->get_extension(p, id), nullptr) << id;
   }
   EXPECT_EQ(p->get_extension(p, nullptr), nullptr);

@@ -182,7 +182,8 @@ TEST(ClapState, GarbageIsRefusedWithoutTouchingTheSettings) {
   const Case cases[] = {
       {"empty", {}},
       {"one byte short", std::vector<uint8_t>(valid.begin(), valid.end() - 1)},
-      {"one byte long", [&] {
+      {"one byte long",
+       [&] {
          auto b = valid;
          b.push_back(0);
          return b;
@@ -213,13 +214,11 @@ TEST(ClapState, StreamErrorsFailCleanly) {
   TestHost host;
   ClapInstance fx(host);
   const clap_plugin_state* state = fx.State();
-  clap_istream failing = {nullptr, [](const clap_istream*, void*, uint64_t) -> int64_t {
-                            return -1;
-                          }};
+  clap_istream failing = {nullptr,
+                          [](const clap_istream*, void*, uint64_t) -> int64_t { return -1; }};
   EXPECT_FALSE(state->load(fx.Plugin(), &failing));
-  clap_ostream full = {nullptr, [](const clap_ostream*, const void*, uint64_t) -> int64_t {
-                         return 0;
-                       }};
+  clap_ostream full = {nullptr,
+                       [](const clap_ostream*, const void*, uint64_t) -> int64_t { return 0; }};
   EXPECT_FALSE(state->save(fx.Plugin(), &full)) << "a stream that takes nothing";
   EXPECT_FALSE(state->load(fx.Plugin(), nullptr));
   EXPECT_FALSE(state->save(fx.Plugin(), nullptr));

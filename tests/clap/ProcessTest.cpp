@@ -24,8 +24,7 @@ void ExpectBlockWritten(const AudioBlock& block, int frames, const char* what) {
   for (int c = 0; c < block.channels; ++c) {
     for (int f = 0; f < frames; ++f) {
       const double v = block.Out(c, f);
-      if (block.Unwritten(c, f) || !std::isfinite(v) ||
-          std::fpclassify(v) == FP_SUBNORMAL ||
+      if (block.Unwritten(c, f) || !std::isfinite(v) || std::fpclassify(v) == FP_SUBNORMAL ||
           (block.size == SampleSize::Single &&
            std::fpclassify(static_cast<float>(v)) == FP_SUBNORMAL)) {
         ADD_FAILURE() << what << ": channel " << c << " frame " << f << " holds " << v;
@@ -64,7 +63,7 @@ TEST_P(ClapLifeCycle, ProcessesEveryFrameOfEveryBlock) {
     std::mt19937 rng(7 + cycle);
     for (int b = 0; b < 6; ++b) {
       // Full blocks, one-frame blocks, random sizes and an empty block.
-      const int frames = b == 0 ? static_cast<int>(c.maxFrames)
+      const int frames = b == 0   ? static_cast<int>(c.maxFrames)
                          : b == 1 ? 1
                          : b == 5 ? 0
                                   : 1 + static_cast<int>(rng() % c.maxFrames);
@@ -125,8 +124,7 @@ TEST(ClapLifeCycleOrder, RefusesWhatTheStateDoesNotAllow) {
 
 // The effect in-process with the module's block size: the reference.
 struct Reference {
-  explicit Reference(double rate, int blockSize)
-      : fx(CreatePluginInstance(nullptr)) {
+  explicit Reference(double rate, int blockSize) : fx(CreatePluginInstance(nullptr)) {
     fx->Prepare(rate, blockSize, 2);
   }
   void Run(AudioBlock& block, int from, int frames) {

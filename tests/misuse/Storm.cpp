@@ -318,7 +318,9 @@ void StormClap(double seconds, unsigned seed, Report& report) {
         if (!saved.empty() && !fx.Load(saved, 1 + rng() % 32)) {
           report.Fault("clap: a state the module wrote was refused");
         }
-        if (!parametersInRange()) report.Fault("clap: a state load left a parameter outside its range");
+        if (!parametersInRange()) {
+          report.Fault("clap: a state load left a parameter outside its range");
+        }
         ++report.stateTrips;
         break;
       }

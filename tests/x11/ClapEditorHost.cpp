@@ -8,7 +8,8 @@
 
 using namespace claphost;
 
-ClapEditorHost::ClapEditorHost(unsigned offers) : host_(offers), fx_(std::make_unique<ClapInstance>(host_)) {}
+ClapEditorHost::ClapEditorHost(unsigned offers)
+    : host_(offers), fx_(std::make_unique<ClapInstance>(host_)) {}
 
 void ClapEditorHost::DestroyPlugin() {
   fx_.reset();
@@ -75,8 +76,9 @@ void ClapEditorHost::Pump() {
   const int64_t now = NowMs();
   auto* timers = fx_->Extension<clap_plugin_timer_support>(clap::kExtTimerSupport);
   for (const auto& t : std::map<clap_id, uint32_t>(host_.timers)) {
-    auto it = std::find_if(due_.begin(), due_.end(),
-                           [&](const std::pair<clap_id, int64_t>& d) { return d.first == t.first; });
+    auto it = std::find_if(due_.begin(), due_.end(), [&](const std::pair<clap_id, int64_t>& d) {
+      return d.first == t.first;
+    });
     if (it == due_.end()) {
       due_.push_back({t.first, now + t.second});
       continue;
@@ -88,7 +90,8 @@ void ClapEditorHost::Pump() {
   auto* fds = fx_->Extension<clap_plugin_posix_fd_support>(clap::kExtPosixFdSupport);
   for (int fd : std::vector<int>(host_.fds)) {
     pollfd p = {fd, POLLIN, 0};
-    if (poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) fds->on_fd(fx_->Plugin(), fd, clap::kPosixFdRead);
+    if (poll(&p, 1, 0) > 0 && (p.revents & POLLIN))
+      fds->on_fd(fx_->Plugin(), fd, clap::kPosixFdRead);
   }
   if (host_.flushRequests > flushesDone_) {
     flushesDone_ = host_.flushRequests;

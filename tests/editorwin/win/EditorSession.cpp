@@ -195,7 +195,8 @@ class ClapSession : public EditorSession {
       const char kind = e.type == clap::kEventParamGestureBegin ? 'b'
                         : e.type == clap::kEventParamGestureEnd ? 'e'
                                                                 : 'p';
-      edits_.push_back({kind, static_cast<int>(e.param), kind == 'p' ? Normalized(e.param, e.value) : 0.0});
+      const double value = kind == 'p' ? Normalized(e.param, e.value) : 0.0;
+      edits_.push_back({kind, static_cast<int>(e.param), value});
     }
   }
   double Value(int index) override {
