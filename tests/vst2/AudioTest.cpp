@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "effect/TORVA.h"
-#include "tests/vst2/HostedEffect.h"
+#include "tests/common/vst2/HostedEffect.h"
 
 namespace {
 constexpr float kSampleRate = 48000.0f;

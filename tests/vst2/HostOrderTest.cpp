@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "tests/vst2/HostedEffect.h"
+#include "tests/common/vst2/HostedEffect.h"
 
 namespace {
 enum class Step { Open, Rate, Size, Resume, Suspend, NoEvents, Precision, Program0, Process };

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "tests/common/EditorWindowPlatform.h"
-#include "tests/vst2/HostedEffect.h"
+#include "tests/common/vst2/HostedEffect.h"
 
 namespace {
 constexpr VstInt32 kTorvaId = ('T' << 24) | ('R' << 16) | ('V' << 8) | '1';

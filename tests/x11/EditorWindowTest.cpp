@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/x11/X11TestHost.h"
+#include "tests/common/x11/X11TestHost.h"
 
 namespace {
 
