@@ -25,6 +25,9 @@ struct AudioCase {
   std::vector<int> calls;  // frames per host call
 };
 
+// GoogleTest names the case in messages instead of dumping its bytes.
+void PrintTo(const AudioCase& c, std::ostream* os) { *os << c.name; }
+
 // A deterministic test signal: a sine on the left, noise on the right.
 double Signal(int channel, int frame) {
   if (channel == 0) return 0.5 * std::sin(0.031 * frame);

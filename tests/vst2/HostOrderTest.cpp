@@ -16,6 +16,9 @@ struct HostOrder {
   std::vector<Step> steps;  // the instance is closed after the last step
 };
 
+// GoogleTest names the order in messages instead of dumping its bytes.
+void PrintTo(const HostOrder& order, std::ostream* os) { *os << order.name; }
+
 // Pre-fills the host's outputs with NaN: any sample left unwritten shows.
 bool ProcessWritesEverySample(HostedEffect& fx) {
   constexpr int kFrames = 700;

@@ -22,6 +22,9 @@ struct EntryCase {
   VstEntryProc (*entry)();
 };
 
+// GoogleTest names the entry in messages instead of dumping its bytes.
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
+
 class Vst2EntryRecord : public ::testing::TestWithParam<EntryCase> {};
 
 // Both names give the same complete record, without calling the host while
