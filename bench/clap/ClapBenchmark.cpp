@@ -10,7 +10,7 @@
 // share of that due to the splitting itself.
 #include <benchmark/benchmark.h>
 
-#include "tests/clap/ClapTestHost.h"
+#include "tests/common/clap/ClapTestHost.h"
 
 using namespace claphost;
 

@@ -8,7 +8,7 @@
 #include <sstream>
 #include <string>
 
-#include "tests/clap/ClapTestHost.h"
+#include "tests/common/clap/ClapTestHost.h"
 #include "tests/common/CommandLineRun.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "effect/TorvaIdentity.h"
 #include "framework/plugbase/PackedVersion.h"
-#include "tests/clap/ClapTestHost.h"
+#include "tests/common/clap/ClapTestHost.h"
 
 using namespace claphost;
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "framework/offline/IFxOffline.h"
-#include "tests/clap/ClapTestHost.h"
+#include "tests/common/clap/ClapTestHost.h"
 
 using namespace claphost;
 

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "framework/offline/IFxOffline.h"
-#include "tests/clap/ClapTestHost.h"
+#include "tests/common/clap/ClapTestHost.h"
 
 using namespace claphost;
 

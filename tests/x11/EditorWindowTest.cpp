@@ -11,10 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "tests/x11/X11TestHost.h"
-#if defined(TORVA_TEST_CLAP_EDITOR)
-#include "tests/x11/ClapEditorHost.h"
-#endif
+#include "tests/common/x11/ClapEditorHost.h"
+#include "tests/common/x11/X11TestHost.h"
 
 namespace {
 
@@ -23,6 +21,8 @@ enum class Format { Vst2, Vst3, Clap };
 const char* FormatName(Format f) {
   return f == Format::Vst2 ? "Vst2" : f == Format::Vst3 ? "Vst3" : "Clap";
 }
+
+void PrintTo(Format f, std::ostream* os) { *os << FormatName(f); }
 
 // Control list positions of the effect's editor.
 enum ControlIndex { kBypassSwitch = 1, kMic = 2, kSize = 3, kCharacter = 4, kOutput = 5 };
@@ -70,9 +70,7 @@ class EditorWindowTest : public ::testing::TestWithParam<Format> {
   }
 
   std::unique_ptr<EditorHost> NewHost(RunLoopFrame* f) {
-#if defined(TORVA_TEST_CLAP_EDITOR)
     if (GetParam() == Format::Clap) return std::make_unique<ClapEditorHost>();
-#endif
     return GetParam() == Format::Vst2 ? MakeVst2Host() : MakeVst3Host(f);
   }
   // Opens the editor into `into` and lets the first redraw happen.
@@ -312,12 +310,7 @@ TEST_P(EditorWindowTest, WithoutADisplayOrParentOpeningFailsCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LinuxModules, EditorWindowTest,
-                         ::testing::Values(Format::Vst2, Format::Vst3
-#if defined(TORVA_TEST_CLAP_EDITOR)
-                                           ,
-                                           Format::Clap
-#endif
-                                           ),
+                         ::testing::Values(Format::Vst2, Format::Vst3, Format::Clap),
                          [](const ::testing::TestParamInfo<Format>& info) {
                            return std::string(FormatName(info.param));
                          });
@@ -376,7 +369,6 @@ INSTANTIATE_TEST_SUITE_P(LinuxModules, Vst3EditorTest, ::testing::Values(Format:
                            return std::string("Vst3");
                          });
 
-#if defined(TORVA_TEST_CLAP_EDITOR)
 class ClapEditorTest : public EditorWindowTest {
  protected:
   ClapEditorHost& Clap() { return static_cast<ClapEditorHost&>(*host); }
@@ -526,6 +518,5 @@ INSTANTIATE_TEST_SUITE_P(LinuxModules, ClapEditorTest, ::testing::Values(Format:
                          [](const ::testing::TestParamInfo<Format>&) {
                            return std::string("Clap");
                          });
-#endif
 
 }  // namespace

@@ -351,9 +351,7 @@ TEST_P(EditorWindow, RealInputReachesTheEditor) {
 INSTANTIATE_TEST_SUITE_P(Modules, EditorWindow,
                          ::testing::Values(ModuleKind::Vst2, ModuleKind::Vst3, ModuleKind::Clap),
                          [](const ::testing::TestParamInfo<ModuleKind>& info) {
-                           return info.param == ModuleKind::Vst2   ? "Vst2"
-                                  : info.param == ModuleKind::Vst3 ? "Vst3"
-                                                                   : "Clap";
+                           return ModuleKindName(info.param);
                          });
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "tests/clap/ClapTestHost.h"
+#include "tests/common/clap/ClapTestHost.h"
 
 using namespace claphost;
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "tests/clap/ClapTestHost.h"
-#include "tests/x11/X11TestHost.h"
+#include "tests/common/clap/ClapTestHost.h"
+#include "tests/common/x11/X11TestHost.h"
 
 class ClapEditorHost : public EditorHost {
  public:

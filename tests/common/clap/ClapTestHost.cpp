@@ -1,4 +1,4 @@
-#include "tests/clap/ClapTestHost.h"
+#include "tests/common/clap/ClapTestHost.h"
 
 #include <algorithm>
 #include <cmath>

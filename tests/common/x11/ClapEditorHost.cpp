@@ -1,4 +1,4 @@
-#include "tests/x11/ClapEditorHost.h"
+#include "tests/common/x11/ClapEditorHost.h"
 
 #include <poll.h>
 
