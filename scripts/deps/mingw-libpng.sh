@@ -7,6 +7,10 @@
 # instrumented libpng from it.
 
 TORVA_LIBPNG_SRC=$TORVA_BUILD/deps/libpng-src/src
+# The library's translation units in that source (no platform-specific
+# filter code), for every build of it made here.
+TORVA_LIBPNG_UNITS=(png pngerror pngget pngmem pngpread pngread pngrio pngrtran
+  pngrutil pngset pngtrans pngwio pngwrite pngwtran pngwutil)
 
 torva_mingw_libpng() {
   local out=$TORVA_BUILD/deps/mingw-libpng
@@ -41,8 +45,7 @@ torva_mingw_libpng() {
   local src=$work/src cc=x86_64-w64-mingw32-gcc-posix
   cp "$src/scripts/pnglibconf.h.prebuilt" "$src/pnglibconf.h"
   local f objs=()
-  for f in png pngerror pngget pngmem pngpread pngread pngrio pngrtran \
-           pngrutil pngset pngtrans pngwio pngwrite pngwtran pngwutil; do
+  for f in "${TORVA_LIBPNG_UNITS[@]}"; do
     $cc -O2 -DNDEBUG -I"$src" -I/usr/x86_64-w64-mingw32/include \
       -c "$src/$f.c" -o "$work/obj/$f.o"
     objs+=("$work/obj/$f.o")
