@@ -132,12 +132,6 @@ Function .onInit
   ${EndIf}
 FunctionEnd
 
-Function Vst2FolderPagePre
-  ${IfNot} ${SectionIsSelected} ${SecVST2}
-    Abort
-  ${EndIf}
-FunctionEnd
-
 !macro ADD_SECTION_SIZE section
   ${If} ${SectionIsSelected} ${section}
     SectionGetSize ${section} $3
@@ -216,6 +210,13 @@ Section "-Uninstaller"
   StrCpy $Summary "$Summary$\r$\n$\r$\nTo remove TORVA, use the system's list of installed apps."
   DetailPrint "$Summary"
 SectionEnd
+
+; The VST2 folder page shows only while VST2 is chosen.
+Function Vst2FolderPagePre
+  ${IfNot} ${SectionIsSelected} ${SecVST2}
+    Abort
+  ${EndIf}
+FunctionEnd
 
 LangString DESC_VST3 ${LANG_ENGLISH} "The VST3 plug-in (TORVA.vst3 bundle) for current hosts, into $COMMONFILES64\VST3."
 LangString DESC_VST2 ${LANG_ENGLISH} "The VST2 plug-in (TORVA.dll) for hosts that still scan a VST2 folder; you choose the folder next."
