@@ -70,9 +70,11 @@ if [ "$action" = uninstall ]; then
     say "TORVA is not installed ($scope): nothing to remove"
     exit 0
   fi
-  # Files and bundles first, then the folders the install created, deepest
-  # first; a folder that holds anything else stays.
-  while IFS='	' read -r kind path; do
+  # Files and bundles first, then the list itself, then the folders the
+  # install created (the list's own among them), deepest first; a folder
+  # that holds anything else stays.
+  entries=$(cat -- "$record")
+  printf '%s\n' "$entries" | while IFS='	' read -r kind path; do
     case $kind in
       file | bundle)
         if [ -e "$path" ] || [ -L "$path" ]; then
@@ -81,14 +83,13 @@ if [ "$action" = uninstall ]; then
         fi
         ;;
     esac
-  done <"$record"
-  sed -n 's/^dir	//p' "$record" | sort -r | while IFS= read -r path; do
+  done
+  rm -f -- "$record"
+  printf '%s\n' "$entries" | sed -n 's/^dir	//p' | sort -r | while IFS= read -r path; do
     if [ -d "$path" ] && rmdir -- "$path" 2>/dev/null; then
       say "removed folder $path"
     fi
   done
-  rm -f -- "$record"
-  rmdir -- "$record_dir" 2>/dev/null || true
   say "TORVA uninstalled ($scope)"
   exit 0
 fi

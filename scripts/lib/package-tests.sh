@@ -304,7 +304,7 @@ uninstall_key='[Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\TORVA]'
 
 # The values of the Uninstall key in the prefix's registry file, one per line.
 uninstall_entry() {
-  awk -v key="$uninstall_key" 'index($0, key) == 1 {on = 1; next} /^\[/ {on = 0} on && /^"/' \
+  KEY=$uninstall_key awk 'index($0, ENVIRON["KEY"]) == 1 {on = 1; next} /^\[/ {on = 0} on && /^"/' \
     "$prefix/system.reg"
 }
 
