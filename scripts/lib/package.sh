@@ -139,10 +139,15 @@ package_release() {
   stage_format windows/TORVA.clap "$win" "CLAP (Windows)"
   sed "$subst" "$TORVA_ROOT/packaging/windows/INSTALL.txt" | sed 's/$/\r/' >"$win/INSTALL.txt"
   normalize_tree "$work/windows"
-  if [ ! -e "$win/TORVA.vst3" ] || [ ! -e "$win/TORVA.dll" ]; then
-    log "the Windows VST2 and VST3 modules are missing from dist/windows: build the Windows target"
-    return 1
-  fi
+  # VST2 and VST3 are in every release; the formats still to come may be
+  # left out.
+  local required
+  for required in "$lin/TORVA.vst3" "$lin/TORVA.so" "$win/TORVA.vst3" "$win/TORVA.dll"; do
+    if [ ! -e "$required" ]; then
+      log "$(basename "$required") is missing from dist/: build both targets first"
+      return 1
+    fi
+  done
 
   log "writing $linux_name.tar.gz"
   write_tar_gz "$work/linux" "$linux_name" "$out/$linux_name.tar.gz"
