@@ -101,7 +101,10 @@ function(torva_add_module target)
     # loads the module (scripts/module-fuzz): their symbols stay undefined.
   else()
     target_link_options(${target} PRIVATE -Wl,-z,defs)
-    torva_private_runtime(${target})
+    if(NOT TORVA_SANITIZE)
+      # The sanitizers' runtimes must see the module's C++ runtime.
+      torva_private_runtime(${target})
+    endif()
   endif()
 endfunction()
 
