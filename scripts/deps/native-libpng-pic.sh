@@ -1,20 +1,19 @@
 # Builds libpng for the Linux modules once, as a position-independent static
-# library, from the Debian source that mingw-libpng.sh unpacks (sourced
-# before this file), configured like Debian's own libpng (its pnglibconf.h).
+# library, from Debian's source package (scripts/lib/libpng-source.sh),
+# configured like Debian's own libpng (its pnglibconf.h).
 # Debian's libpng16.a is compiled for executables only: it reaches the C
 # library's stderr in a way a shared object cannot. The modules link this one
 # with its symbols hidden (torva_private_runtime, cmake/TorvaTargets.cmake);
 # pix/CMakeLists.txt reads it from build/deps/linux-libpng-pic/{include,lib}.
 
+. "$TORVA_ROOT/scripts/lib/libpng-source.sh"
+
 torva_native_libpng_pic() {
   local out=$TORVA_BUILD/deps/linux-libpng-pic
   local stamp=$out/.built
   [ -f "$stamp" ] && return 0
-  if [ ! -f "$TORVA_LIBPNG_SRC/png.h" ]; then
-    log "libpng's source is not unpacked in $TORVA_LIBPNG_SRC"
-    return 1
-  fi
   ensure_packages gcc libpng-dev
+  torva_libpng_source || return 1
   log "building a position-independent libpng for the Linux modules"
   rm -rf "$out"
   mkdir -p "$out/obj" "$out/include" "$out/lib"

@@ -1,4 +1,4 @@
-#include "tests/vst3/ModuleLoader.h"
+#include "tests/common/vst3/ModuleLoader.h"
 
 #include "tests/common/DeliverableDir.h"
 
