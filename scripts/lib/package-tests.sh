@@ -50,10 +50,11 @@ grep '^== left out' "$work/package.log" || true
 
 same_release_twice() {
   local again=$work/again f ok=0
-  # Another run, a second later, from another folder: nothing of the moment
-  # or the place may reach the packages.
+  # Another run, a second later, staged and written elsewhere: nothing of the
+  # moment or the place may reach the packages.
   sleep 1
-  package_release "$again" 2>/dev/null || { why "the second run failed"; return 1; }
+  TORVA_BUILD=$work/elsewhere package_release "$again" 2>/dev/null ||
+    { why "the second run failed"; return 1; }
   for f in "$linux_name.tar.gz" "$windows_name.zip" "$windows_name-setup.exe" SHA256SUMS; do
     cmp -s "$release/$f" "$again/$f" || { why "$f differs between two runs"; ok=1; }
   done
