@@ -26,11 +26,13 @@ package_identity() {
   fi
 }
 
+# The time every packaged file carries: SOURCE_DATE_EPOCH, or the commit's.
 package_epoch() {
   if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
     echo "$SOURCE_DATE_EPOCH"
-  else
-    git -C "$TORVA_ROOT" log -1 --format=%ct
+  elif ! git -C "$TORVA_ROOT" log -1 --format=%ct 2>/dev/null; then
+    log "not a git checkout: set SOURCE_DATE_EPOCH to date the packages"
+    return 1
   fi
 }
 
@@ -106,7 +108,7 @@ package_release() {
   local out=$1
   package_identity || return 1
   local version=$PACKAGE_VERSION
-  PACKAGE_EPOCH=$(package_epoch)
+  PACKAGE_EPOCH=$(package_epoch) || return 1
   PACKAGE_LEFT_OUT=()
   local work=$TORVA_BUILD/package
   rm -rf "$work"
