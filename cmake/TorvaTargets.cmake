@@ -109,9 +109,10 @@ function(torva_add_module target)
 endfunction()
 
 # A Linux module carries its own C++ runtime, libgcc, libpng and zlib, every
-# symbol of them hidden, so that it loads on any distribution and a host that
-# has other versions of those libraries loaded keeps its own. What stays
-# outside is glibc, libX11 and the font libraries. The modules' PNG library
+# symbol of them hidden, so that it loads on distributions with another C++
+# runtime (the glibc it was built against is the floor) and a host that has
+# other versions of those libraries loaded keeps its own. What stays outside
+# is glibc, libX11 and the font libraries. The modules' PNG library
 # is chosen by this property (pix/CMakeLists.txt).
 function(torva_private_runtime target)
   set_target_properties(${target} PROPERTIES TORVA_PRIVATE_RUNTIME ON)
