@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/common/CommandLineRun.h"
+#include "tests/common/DeliverableDir.h"
 
 namespace {
 
@@ -18,8 +19,7 @@ namespace {
 bool Exists(const std::string& path) { return std::ifstream(path).good(); }
 
 TEST(Vst3Deliverables, LinuxModuleExportsOnlyItsEntryPoints) {
-  const std::string so = std::string(TORVA_DIST_PLATFORM_DIR) +
-                         "/TORVA.vst3/Contents/x86_64-linux/TORVA.so";
+  const std::string so = DeliverableDir() + "/TORVA.vst3/Contents/x86_64-linux/TORVA.so";
   ASSERT_TRUE(Exists(so)) << so;
   std::istringstream lines(CommandOutput("nm -D --defined-only '" + so + "'"));
   std::set<std::string> names;
