@@ -14,7 +14,7 @@ import scene_common as sc  # noqa: E402
 
 OVERSAMPLE = 4
 WELL_RADIUS = 37.0
-SAMPLES = 18
+SAMPLES = 14
 FRAMES = 61
 
 
