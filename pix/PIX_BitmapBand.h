@@ -10,6 +10,13 @@ class PIX_BitmapBand : public PIX_IBitmap {
   PIX_BitmapBand(Pixel32* first, int width, int height, int span)
       : first_(first), width_(width), height_(height), span_(span) {}
 
+  void Reset(Pixel32* first, int width, int height, int span) {
+    first_ = first;
+    width_ = width;
+    height_ = height;
+    span_ = span;
+  }
+
   Pixel32* PixelData() const override { return first_; }
   int Width() const override { return width_; }
   int Height() const override { return height_; }
