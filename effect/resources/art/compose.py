@@ -167,10 +167,12 @@ def knob_frames(renders, S):
 
 
 def knob_strip(frames, fw, fh, S):
+    # The well sits where it does at 1x, in whole 1x pixels, at every scale.
+    d1 = int(2 * WELL_R)
+    ox, oy = (fw - d1 + 1) // 2 * S, (fh - d1 + 1) // 2 * S
     fw, fh = fw * S, fh * S
     strip = np.zeros((fh * FRAMES, fw, 4))
     d = frames[0].shape[0]
-    ox, oy = (fw - d + 1) // 2, (fh - d + 1) // 2
     for i, f in enumerate(frames):
         strip[i * fh + oy:i * fh + oy + d, ox:ox + d] = f
     return strip

@@ -118,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(All, ArtworkStrips,
 
 // The soft shadow thrown to the right pulls the alpha centroid that far
 // right of the microphone's axis.
-constexpr double kShadowBias = 2.5;
+constexpr double kShadowBias = 2.9;
 
 TEST(ArtworkMic, HangsFromTheTopEdgeAndMovesLeftToRightInEqualSteps) {
   ASSERT_TRUE(Loaded(kMic));
@@ -142,7 +142,7 @@ TEST(ArtworkMic, HangsFromTheTopEdgeAndMovesLeftToRightInEqualSteps) {
   // Frame 0 hangs over the speaker's centre (editor x 372); the drag that
   // sweeps the value is 237.5 pixels, and so is the head's travel, so it
   // stays under the pointer.
-  EXPECT_NEAR(centre.front() + kMic.x, 372.0 + kShadowBias, 3.0);
+  EXPECT_NEAR(centre.front() + kMic.x, 372.0 + kShadowBias, 1.5);
   EXPECT_NEAR(centre.back() - centre.front(), 237.5, 2.0);
   const double step = (centre.back() - centre.front()) / (kMic.frames - 1);
   for (int f = 1; f < kMic.frames; ++f) {
