@@ -453,7 +453,9 @@ TEST_P(ArtworkSets, StripsDecodeFrameByFrame) {
       for (int y = 0; y < fh; ++y) copy.insert(copy.end(), rows + y * strip->RowSpan(), rows + y * strip->RowSpan() + w);
       alone.push_back(copy);
     }
-    EXPECT_EQ(strip->DecodedBytes(), 3LL * fh * strip->RowSpan() * 4) << "only three frames";
+    const long long distinct = spec.frames < 3 ? spec.frames : 3;
+    EXPECT_EQ(strip->DecodedBytes(), distinct * fh * strip->RowSpan() * 4)
+        << "only the frames asked for";
     const std::vector<char>& bytes = FileBytes(spec.name + suffix + ".png");
     std::unique_ptr<PIX_MemBitmap> whole(PIX_DecodePngMemory(bytes.data(), int(bytes.size())));
     ASSERT_NE(whole, nullptr);
