@@ -39,7 +39,11 @@ PIX_DeferredPngBitmap* PIX_DeferredPngBitmap::FromPngData(const void* data, int 
 }
 
 PIX_DeferredPngBitmap::PIX_DeferredPngBitmap(const void* data, int length, int width, int height)
-    : mData(data), mLength(length), mWidth(width), mHeight(height) {}
+    : mData(data), mLength(length), mWidth(width), mHeight(height) {
+  // An index that does not fit the header's image is no index.
+  if (mIndex.Parse(data, length) && (mIndex.Width() != width)) mIndex = PIX_PngFrameIndex();
+  if (mIndex.Valid()) mFrames.resize(std::size_t(mIndex.Frames()));
+}
 
 PIX_DeferredPngBitmap::~PIX_DeferredPngBitmap() = default;
 
@@ -51,6 +55,7 @@ bool PIX_DeferredPngBitmap::EnsureDecoded() const {
     if (decoded && decoded->Width() == mWidth && decoded->Height() == mHeight &&
         decoded->RowSpan() == PaddedRow(mWidth) && decoded->PixelData()) {
       mPixels = std::move(decoded);
+      mWholeDecoded.store(true, std::memory_order_release);
     }
   });
   return mPixels != nullptr;
@@ -58,6 +63,38 @@ bool PIX_DeferredPngBitmap::EnsureDecoded() const {
 
 Pixel32* PIX_DeferredPngBitmap::PixelData() const {
   return EnsureDecoded() ? mPixels->PixelData() : nullptr;
+}
+
+Pixel32* PIX_DeferredPngBitmap::FrameData(int index, int frames) const {
+  if (frames < 1 || index < 0 || index >= frames) return nullptr;
+  if (mIndex.Valid() && frames == mIndex.Frames() &&
+      !mWholeDecoded.load(std::memory_order_acquire)) {
+    std::lock_guard<std::mutex> lock(mFramesMutex);
+    if (!mFramesFailed) {
+      std::unique_ptr<PIX_MemBitmap>& slot = mFrames[std::size_t(index)];
+      if (!slot) {
+        auto frame = std::make_unique<PIX_MemBitmap>();
+        frame->SetSize(mWidth, mIndex.FrameHeight());
+        if (frame->PixelData() && frame->Width() == mWidth &&
+            mIndex.DecodeFrame(index, frame->PixelData(), frame->RowSpan())) {
+          mFrameBytes += static_cast<long long>(frame->RowSpan()) * frame->Height() * 4;
+          slot = std::move(frame);
+        } else {
+          // Damage in one frame puts the index in doubt: from now on the
+          // whole image is decoded and checked, as without an index.
+          mFramesFailed = true;
+        }
+      }
+      if (slot) return slot->PixelData();
+    }
+  }
+  return PIX_IBitmap::FrameData(index, frames);
+}
+
+long long PIX_DeferredPngBitmap::DecodedBytes() const {
+  long long bytes = mFrameBytes.load();
+  if (mWholeDecoded.load(std::memory_order_acquire)) bytes += static_cast<long long>(mPixels->RowSpan()) * mPixels->Height() * 4;
+  return bytes;
 }
 
 int PIX_DeferredPngBitmap::RowSpan() const { return PaddedRow(mWidth); }

@@ -1,9 +1,12 @@
 #pragma once
+#include <atomic>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "pix/PIX_IBitmap.h"
 #include "pix/PIX_MemBitmap.h"
+#include "pix/PIX_PngFrameIndex.h"
 
 // A PNG image whose size is read from its header at once and whose pixels are
 // decoded on first use, so that building an editor does not wait for every
@@ -12,6 +15,12 @@
 // (others asking at the same time wait for it); after that the pixels are
 // only read. A stream that fails to decode, or decodes to another size than
 // its header said, leaves the bitmap without pixels: it draws nothing.
+//
+// A filmstrip carrying a frame index (PIX_PngFrameIndex) is decoded frame by
+// frame through FrameData: each frame when first asked for, then kept, so
+// the memory held grows with the frames shown. Any damage met in a frame, or
+// a request for the whole image, decodes the whole image as above; frames
+// are then served from it.
 class PIX_DeferredPngBitmap : public PIX_IBitmap {
  public:
   // Null when the data is not a PNG stream with a usable header.
@@ -29,6 +38,13 @@ class PIX_DeferredPngBitmap : public PIX_IBitmap {
   // Any thread: decodes now if that has not happened; true when pixels exist.
   bool EnsureDecoded() const;
 
+  // Any thread. The frame decoded alone where the strip is indexed for
+  // exactly `frames` frames; otherwise from the whole image.
+  Pixel32* FrameData(int index, int frames) const override;
+  // Any thread.
+  long long DecodedBytes() const override;
+  bool HasFrameIndex() const { return mIndex.Valid(); }
+
  private:
   PIX_DeferredPngBitmap(const void* data, int length, int width, int height);
 
@@ -38,6 +54,15 @@ class PIX_DeferredPngBitmap : public PIX_IBitmap {
   int mHeight;
   mutable std::once_flag mOnce;
   mutable std::unique_ptr<PIX_MemBitmap> mPixels;
+  mutable std::atomic<bool> mWholeDecoded{false};  // mPixels is set for good
+
+  PIX_PngFrameIndex mIndex;
+  // Frames decoded alone, by index; filled under mFramesMutex, never
+  // replaced, so a pointer handed out stays valid.
+  mutable std::mutex mFramesMutex;
+  mutable std::vector<std::unique_ptr<PIX_MemBitmap>> mFrames;
+  mutable bool mFramesFailed = false;  // guarded by mFramesMutex
+  mutable std::atomic<long long> mFrameBytes{0};
 };
 
 // Reads width and height from the PNG signature and IHDR chunk without

@@ -1,9 +1,23 @@
 #include "pix/PIX_IBitmap.h"
 
+#include <cstddef>
+
 PIX_IBitmap::~PIX_IBitmap() = default;
 
 bool PIX_IBitmap::IsBottomUp() const { return false; }
 
 void* PIX_IBitmap::DeviceContext() const { return nullptr; }
+
+Pixel32* PIX_IBitmap::FrameData(int index, int frames) const {
+  if (frames < 1 || index < 0 || index >= frames || IsBottomUp()) return nullptr;
+  Pixel32* pixels = PixelData();
+  if (!pixels) return nullptr;
+  const std::ptrdiff_t row = std::ptrdiff_t(Height() / frames) * index;
+  return pixels + row * RowSpan();
+}
+
+long long PIX_IBitmap::DecodedBytes() const {
+  return PixelData() ? static_cast<long long>(RowSpan()) * Height() * 4 : 0;
+}
 
 int PIX_IBitmap::ExtensionQuery(int, void*) { return 0; }

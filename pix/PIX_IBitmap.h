@@ -24,6 +24,14 @@ class PIX_IBitmap {
   // The GDI device context the pixels are selected into (an HDC) where the
   // bitmap has one; null otherwise.
   virtual void* DeviceContext() const;
+  // The first pixel of frame `index` of `frames` equal bands of rows (a
+  // filmstrip), its rows RowSpan() apart top-down; null without pixels, for
+  // an index outside the strip, or for a bottom-up bitmap. A bitmap that
+  // decodes on demand decodes no more than that frame where it can.
+  // Threads as PixelData.
+  virtual Pixel32* FrameData(int index, int frames) const;
+  // Bytes of pixels this bitmap holds decoded right now.
+  virtual long long DecodedBytes() const;
   // Reserved for later interfaces; answers 0.
   virtual int ExtensionQuery(int what, void* argument);
 

@@ -4,7 +4,10 @@
 // that tick needs. Allocations are counted per tick.
 //
 // Benchmarks run in the order below; the cold ones run one iteration and must
-// come first in the process, so run the program unfiltered.
+// come first in the process. Each cold first draw (scale 1 or 2, microphone
+// at 0 or 10) is cold only as the first in its process: run one per process,
+// e.g. --benchmark_filter=FirstDrawCold/2/10. Their "image_MB" is the decoded
+// image memory the process holds after that paint.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -16,6 +19,7 @@
 #include "effect/TorvaEditor.h"
 #include "effect/resources/TorvaImages.h"
 #include "framework/graphics/IGraphics.h"
+#include "framework/graphics/ImageCache.h"
 #include "framework/graphics/ImageResource.h"
 #include "pix/PIX_BlendBlit.h"
 #include "pix/PIX_PngReader.h"
@@ -67,12 +71,43 @@ BENCHMARK(BM_InstanceCreation)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-// The first draw in the process decodes every image it shows.
+// The first draw in the process decodes what it shows: the background and
+// the frames on screen. Arguments: scale, microphone position.
 void BM_FirstDrawCold(benchmark::State& state) {
   auto fx = NewInstance();
+  fx->SetPlainValue(TORVA::kMic, static_cast<double>(state.range(1)));
+  {
+    ProcessLockGuard guard(fx->Lock());
+    fx->RefreshEditorControls();
+  }
+  EditorOf(*fx).SetEditorScale(static_cast<double>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(EditorOf(*fx).RedrawDirtyArea());
+  state.counters["image_MB"] = static_cast<double>(CachedImageBytes()) / (1 << 20);
 }
-BENCHMARK(BM_FirstDrawCold)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstDrawCold)
+    ->Args({1, 0})
+    ->Args({1, 10})
+    ->Args({2, 0})
+    ->Args({2, 10})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// What the first draw cannot do without: decoding the background, at 1x and
+// at 2x.
+void BM_BackgroundDecode(benchmark::State& state) {
+  RegisterTorvaImages();
+  ImageResourceData bg;
+  const int id = kImageBackground + (state.range(0) == 2 ? kDoubleSizeImageIdOffset : 0);
+  if (!FindImageResource(id, &bg)) {
+    state.SkipWithError("no background image");
+    return;
+  }
+  for (auto _ : state) {
+    std::unique_ptr<PIX_MemBitmap> decoded(PIX_DecodePngMemory(bg.data, bg.size));
+    benchmark::DoNotOptimize(decoded.get());
+  }
+}
+BENCHMARK(BM_BackgroundDecode)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_InstanceCreation)->Name("BM_InstanceCreationWarm")->Unit(benchmark::kMicrosecond);
 
@@ -94,6 +129,7 @@ BENCHMARK(BM_FirstDrawWarm)->Unit(benchmark::kMicrosecond);
 // collect and redraw of the dirty union (the microphone's rectangle).
 void BM_MicDragTick(benchmark::State& state) {
   auto fx = NewInstance();
+  EditorOf(*fx).SetEditorScale(static_cast<double>(state.range(0)));
   IGraphics& g = DrawnEditor(*fx);
   MouseModifiers left;
   left.left = true;
@@ -112,30 +148,32 @@ void BM_MicDragTick(benchmark::State& state) {
   state.counters["allocs/tick"] =
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_MicDragTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MicDragTick)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // What that tick must at least do: the backdrop under the microphone's
 // rectangle, copied opaque, and one microphone frame blended over it.
 void BM_MicTwoBlits(benchmark::State& state) {
   RegisterTorvaImages();
+  const int k = static_cast<int>(state.range(0));
+  const int offset = k == 2 ? kDoubleSizeImageIdOffset : 0;
   ImageResourceData bg, mic;
-  FindImageResource(kImageBackground, &bg);
-  FindImageResource(kImageMic, &mic);
+  FindImageResource(kImageBackground + offset, &bg);
+  FindImageResource(kImageMic + offset, &mic);
   std::unique_ptr<PIX_MemBitmap> background(PIX_DecodePngMemory(bg.data, bg.size));
   std::unique_ptr<PIX_MemBitmap> strip(PIX_DecodePngMemory(mic.data, mic.size));
-  PIX_SysBitmap surface(702, 436);
-  const PIX_Rect backdropArea{182, 0, 657, 376};
+  PIX_SysBitmap surface(702 * k, 436 * k);
+  const PIX_Rect backdropArea{182 * k, 0, 657 * k, 376 * k};
   int frame = 0;
   for (auto _ : state) {
     frame = (frame + 1) % 61;
-    const int srcY = static_cast<int>(22936.0 * frame / 61 + 0.5);
-    const PIX_Rect micFrame{0, srcY, 475, srcY + 376};
-    PIX_BlendBlit(&surface, background.get(), 182, 0, &backdropArea, 1.0f, BlitCopy);
-    PIX_BlendBlit(&surface, strip.get(), 182, 0, &micFrame, 1.0f, BlitCopy | BlitUseAlpha);
+    const int srcY = 376 * k * frame;
+    const PIX_Rect micFrame{0, srcY, 475 * k, srcY + 376 * k};
+    PIX_BlendBlit(&surface, background.get(), 182 * k, 0, &backdropArea, 1.0f, BlitCopy);
+    PIX_BlendBlit(&surface, strip.get(), 182 * k, 0, &micFrame, 1.0f, BlitCopy | BlitUseAlpha);
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_MicTwoBlits)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MicTwoBlits)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // A tick of an editor whose values did not change: nothing is drawn.
 void BM_IdleTick(benchmark::State& state) {

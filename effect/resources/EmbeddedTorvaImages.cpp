@@ -29,7 +29,13 @@ asm(TORVA_EMBED_IMAGE(torva_image_bg, "BG.png")
     TORVA_EMBED_IMAGE(torva_image_cha, "CHA.png")
     TORVA_EMBED_IMAGE(torva_image_bypass, "BYPASS.png")
     TORVA_EMBED_IMAGE(torva_image_size, "SIZE.png")
-    TORVA_EMBED_IMAGE(torva_image_out, "OUT.png"));
+    TORVA_EMBED_IMAGE(torva_image_out, "OUT.png")
+    TORVA_EMBED_IMAGE(torva_image_bg2, "BG@2x.png")
+    TORVA_EMBED_IMAGE(torva_image_mic2, "MIC@2x.png")
+    TORVA_EMBED_IMAGE(torva_image_cha2, "CHA@2x.png")
+    TORVA_EMBED_IMAGE(torva_image_bypass2, "BYPASS@2x.png")
+    TORVA_EMBED_IMAGE(torva_image_size2, "SIZE@2x.png")
+    TORVA_EMBED_IMAGE(torva_image_out2, "OUT@2x.png"));
 
 extern "C" {
 extern const unsigned char torva_image_bg_begin[], torva_image_bg_end[];
@@ -38,7 +44,15 @@ extern const unsigned char torva_image_cha_begin[], torva_image_cha_end[];
 extern const unsigned char torva_image_bypass_begin[], torva_image_bypass_end[];
 extern const unsigned char torva_image_size_begin[], torva_image_size_end[];
 extern const unsigned char torva_image_out_begin[], torva_image_out_end[];
+extern const unsigned char torva_image_bg2_begin[], torva_image_bg2_end[];
+extern const unsigned char torva_image_mic2_begin[], torva_image_mic2_end[];
+extern const unsigned char torva_image_cha2_begin[], torva_image_cha2_end[];
+extern const unsigned char torva_image_bypass2_begin[], torva_image_bypass2_end[];
+extern const unsigned char torva_image_size2_begin[], torva_image_size2_end[];
+extern const unsigned char torva_image_out2_begin[], torva_image_out2_end[];
 }
+
+constexpr int k2x = kDoubleSizeImageIdOffset;
 
 namespace {
 const char kStamp[] = TORVA_IMAGE_STAMP;
@@ -50,6 +64,12 @@ EmbeddedImageEntry g_images[] = {
     {kImageBypass, torva_image_bypass_begin, torva_image_bypass_end, nullptr},
     {kImageSize, torva_image_size_begin, torva_image_size_end, nullptr},
     {kImageOutput, torva_image_out_begin, torva_image_out_end, nullptr},
+    {kImageBackground + k2x, torva_image_bg2_begin, torva_image_bg2_end, nullptr},
+    {kImageMic + k2x, torva_image_mic2_begin, torva_image_mic2_end, nullptr},
+    {kImageCharacter + k2x, torva_image_cha2_begin, torva_image_cha2_end, nullptr},
+    {kImageBypass + k2x, torva_image_bypass2_begin, torva_image_bypass2_end, nullptr},
+    {kImageSize + k2x, torva_image_size2_begin, torva_image_size2_end, nullptr},
+    {kImageOutput + k2x, torva_image_out2_begin, torva_image_out2_end, nullptr},
 };
 }  // namespace
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // The editor's six images: resource ids and names, identical in both modules.
-// Frames are stacked top to bottom.
+// Frames are stacked top to bottom. Each is also carried at twice the size
+// under its id + kDoubleSizeImageIdOffset (framework/graphics/ImageResource.h).
 enum TorvaImageId : int {
   kImageBackground = 101,
   kImageMic = 102,

@@ -16,7 +16,7 @@ void IControl::MousePressed(int, int, const MouseModifiers& mods) {
 
 void IControl::MouseReleased(int, int, const MouseModifiers&) {}
 
-void IControl::MouseDragged(int, int, int, int, const MouseModifiers&) {}
+void IControl::MouseDragged(int, int, double, double, const MouseModifiers&) {}
 
 void IControl::MouseDoubleClicked(int, int, const MouseModifiers&) {
   const double def = DefaultValue();

@@ -44,7 +44,9 @@ class IControl {
   // Right button down: RequestValueEntry; otherwise nothing.
   virtual void MousePressed(int x, int y, const MouseModifiers& mods);
   virtual void MouseReleased(int x, int y, const MouseModifiers& mods);
-  virtual void MouseDragged(int x, int y, int dx, int dy, const MouseModifiers& mods);
+  // dx, dy: the distance moved in logical pixels, with fractions at screen
+  // scales other than 1.
+  virtual void MouseDragged(int x, int y, double dx, double dy, const MouseModifiers& mods);
   // Back to the default value when one is known.
   virtual void MouseDoubleClicked(int x, int y, const MouseModifiers& mods);
   virtual void MouseWheeled(int x, int y, const MouseModifiers& mods, int notches);

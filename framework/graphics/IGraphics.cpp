@@ -6,12 +6,19 @@
 #include "framework/graphics/ImageResource.h"
 #include "framework/plugbase/IFxBase.h"
 #include "framework/plugbase/Trace.h"
+#include "pix/PIX_BitmapBand.h"
 #include "pix/PIX_BlendBlit.h"
 #include "pix/PIX_DeferredPngBitmap.h"
 #include "pix/PIX_PngReader.h"
+#include "pix/PIX_Resample.h"
 #include "pix/PIX_SysBitmap.h"
 
+#include <cmath>
+
 namespace {
+constexpr double kMinScale = 1.0;
+constexpr double kMaxScale = 3.0;
+
 int BlitModeFor(int method) {
   switch (method) {
     case BlendOpaque: return BlitCopy;
@@ -46,7 +53,7 @@ void IGraphics::ResizeEditor(int width, int height) {
   RemoveAllControls();
   surface_.reset();
   PrepareDrawSurface();
-  if (plugin_) plugin_->UpdateEditorSize(width, height);
+  if (plugin_) plugin_->UpdateEditorSize(EditorWindowWidth(), EditorWindowHeight());
 }
 
 int IGraphics::ShowMessageDialog(const char*, const char*, int) { return 0; }
@@ -106,7 +113,51 @@ void IGraphics::SetControlFromPlugin(int paramIndex, double value, ParamValueFor
 }
 
 void IGraphics::PrepareDrawSurface() {
-  surface_ = std::make_unique<PIX_SysBitmap>(width_, height_);
+  surface_ = std::make_unique<PIX_SysBitmap>(EditorWindowWidth(), EditorWindowHeight());
+}
+
+// ---- Scale ----
+
+bool IGraphics::SetEditorScale(double scale) {
+  if (!std::isfinite(scale)) return false;
+  hostScaled_ = true;
+  return ApplyScale(scale);
+}
+
+bool IGraphics::FollowSystemScale(double scale) {
+  if (hostScaled_ || !std::isfinite(scale) || !ApplyScale(scale)) return false;
+  if (plugin_) plugin_->UpdateEditorSize(EditorWindowWidth(), EditorWindowHeight());
+  return true;
+}
+
+bool IGraphics::ApplyScale(double scale) {
+  scale = scale < kMinScale ? kMinScale : (scale > kMaxScale ? kMaxScale : scale);
+  if (std::fabs(scale - EditorScale()) < 1e-9) return false;
+  scale_.store(scale, std::memory_order_relaxed);
+  surface_.reset();
+  PrepareDrawSurface();
+  for (IControl* c : controls_) c->MarkDirty(InformPlugin::No);
+  WindowScaleChanged();
+  return true;
+}
+
+int IGraphics::ScaledLength(int logical) const {
+  return static_cast<int>(std::lround(logical * EditorScale()));
+}
+
+IRect IGraphics::ToWindow(const IRect& r) const {
+  if (r.Empty()) return r;
+  return IRect{ScaledLength(r.left), ScaledLength(r.top), ScaledLength(r.right),
+               ScaledLength(r.bottom)};
+}
+
+IRect IGraphics::ToLogical(const IRect& r) const {
+  if (r.Empty()) return r;
+  const double s = EditorScale();
+  return IRect{static_cast<int32_t>(std::floor(r.left / s)),
+               static_cast<int32_t>(std::floor(r.top / s)),
+               static_cast<int32_t>(std::ceil(r.right / s)),
+               static_cast<int32_t>(std::ceil(r.bottom / s))};
 }
 
 // ---- Building ----
@@ -118,6 +169,18 @@ IBitmapView IGraphics::LoadBitmapResource(int id, const char* name, int frameCou
   if (!bitmap) bitmap = AppendCachedImage(id, LoadImageData(id, name));
   IBitmapView view;
   view.bitmap = bitmap;
+  view.resourceId = id;
+  if (bitmap) {
+    // The larger set is optional; one that does not match twice the size is
+    // not used.
+    const int big = id + kDoubleSizeImageIdOffset;
+    PIX_IBitmap* doubled = FindCachedImage(big);
+    if (!doubled) doubled = AppendCachedImage(big, LoadImageData(big, name));
+    if (doubled && doubled->Width() == 2 * bitmap->Width() &&
+        doubled->Height() == 2 * bitmap->Height()) {
+      view.doubled = doubled;
+    }
+  }
   view.width = bitmap ? bitmap->Width() : 0;
   view.height = bitmap ? bitmap->Height() : 0;
   view.frameCount = frameCount < 1 ? 1 : frameCount;
@@ -162,13 +225,74 @@ bool IGraphics::DrawBitmapFrame(const IBitmapView& bitmap, const IRect& dest, in
                                 int srcY, const IBlendSpec* blend) {
   const IRect r = dest.Intersect(drawRect_);
   if (r.Empty() || !bitmap.bitmap || !surface_) return true;
-  srcX += r.left - dest.left;
-  srcY += r.top - dest.top;
   const int method = blend ? blend->method : BlendNormal;
   const float weight = blend ? blend->weight : 1.0f;
-  const PIX_Rect src{srcX, srcY, srcX + r.Width(), srcY + r.Height()};
-  PIX_BlendBlit(surface_.get(), bitmap.bitmap, r.left, r.top, &src, weight, BlitModeFor(method));
+  // Side-by-side strips are blitted from the whole image, at scale 1 only.
+  if (bitmap.framesSideBySide || bitmap.FrameWidth() <= 0 || bitmap.FrameHeight() <= 0) {
+    if (EditorScale() != 1.0) return true;
+    srcX += r.left - dest.left;
+    srcY += r.top - dest.top;
+    const PIX_Rect src{srcX, srcY, srcX + r.Width(), srcY + r.Height()};
+    PIX_BlendBlit(surface_.get(), bitmap.bitmap, r.left, r.top, &src, weight,
+                  BlitModeFor(method));
+    return true;
+  }
+  // The frame the source point falls in, and where that frame's corner lies.
+  const int frames = bitmap.Frames();
+  const int fh = bitmap.FrameHeight();
+  int frame = srcY >= 0 ? srcY / fh : -1;
+  if (frame < 0 || frame >= frames) frame = frame < 0 ? 0 : frames - 1;
+  const double frameX = double(dest.left) - srcX;
+  const double frameY = double(dest.top) - (srcY - frame * fh);
+  PIX_BitmapBand band(nullptr, 0, 0, 0);
+  const PIX_IBitmap* source = FrameAtScale(bitmap, frame, frameX, frameY, &band);
+  if (!source) return true;
+  // In screen pixels: the visible part, and the frame's corner.
+  const IRect w = ToWindow(r);
+  const int cornerX = static_cast<int>(std::lround(frameX * EditorScale()));
+  const int cornerY = static_cast<int>(std::lround(frameY * EditorScale()));
+  const PIX_Rect src{w.left - cornerX, w.top - cornerY, w.right - cornerX, w.bottom - cornerY};
+  PIX_BlendBlit(surface_.get(), source, w.left, w.top, &src, weight, BlitModeFor(method));
   return true;
+}
+
+const PIX_IBitmap* IGraphics::FrameAtScale(const IBitmapView& view, int frame, double x,
+                                           double y, PIX_BitmapBand* band) {
+  const double scale = EditorScale();
+  const int frames = view.Frames();
+  const int fw = view.FrameWidth(), fh = view.FrameHeight();
+  // The matching set, pixel for pixel.
+  if (scale == 1.0 || (scale == 2.0 && view.doubled)) {
+    const PIX_IBitmap* image = scale == 1.0 ? view.bitmap : view.doubled;
+    const int k = scale == 1.0 ? 1 : 2;
+    Pixel32* rows = image->FrameData(frame, frames);
+    if (!rows) return nullptr;
+    band->Reset(rows, fw * k, fh * k, image->RowSpan());
+    return band;
+  }
+  // Resampled once from the larger set: keyed by where the frame falls
+  // against the screen's pixel grid, which the resampling takes into account.
+  const double cx = x * scale, cy = y * scale;
+  const double phaseX = std::lround(cx) - cx, phaseY = std::lround(cy) - cy;
+  const ScaledFrameKey key{view.resourceId, static_cast<int>(std::lround(scale * 1000.0)), frame,
+                           static_cast<int>(std::lround(phaseX * 1000.0)),
+                           static_cast<int>(std::lround(phaseY * 1000.0))};
+  if (view.resourceId >= 0) {
+    if (PIX_IBitmap* cached = FindScaledFrame(key)) return cached;
+  }
+  const PIX_IBitmap* large = view.doubled ? view.doubled : view.bitmap;
+  const int k = view.doubled ? 2 : 1;
+  Pixel32* rows = large->FrameData(frame, frames);
+  if (!rows) return nullptr;
+  const PIX_BitmapBand source(rows, fw * k, fh * k, large->RowSpan());
+  auto scaled = std::make_unique<PIX_MemBitmap>();
+  const int width = static_cast<int>(std::lround(cx + fw * scale) - std::lround(cx));
+  const int height = static_cast<int>(std::lround(cy + fh * scale) - std::lround(cy));
+  if (!PIX_Resample(source, scaled.get(), width, height, scale / k, phaseX, phaseY)) {
+    return nullptr;
+  }
+  if (view.resourceId < 0) return nullptr;  // nowhere to keep it
+  return AppendScaledFrame(key, scaled.release());
 }
 
 bool IGraphics::CollectDirtyRect(IRect& area) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@ class IControl;
 class IFxBase;
 class PIX_IBitmap;
 class PIX_SysBitmap;
+class PIX_BitmapBand;
 class PIX_CachedFont;
 struct IParamRecord;
 struct PopupMenu;
@@ -40,6 +43,12 @@ enum class FileAction { Open, Save };
 // make that safe, see IControl), and construction, which runs on the
 // effect's constructor thread under the module's creation lock. The editor
 // takes no lock of its own; the image cache has its own.
+//
+// Scale: the editor is laid out, hit-tested and geared in its own (logical)
+// pixels whatever the screen's density. The surface and the window have
+// EditorScale() screen pixels per logical pixel; at 1 and 2 images come pixel
+// for pixel from the matching set, at any other scale from frames resampled
+// once per process, and text is drawn at the scaled size.
 class IGraphics : public IEditorLink {
  public:
   IGraphics(IFxBase* plugin, int width, int height, int frameRate);
@@ -108,6 +117,25 @@ class IGraphics : public IEditorLink {
   int EditorWidth() const override { return width_; }
   int EditorHeight() const override { return height_; }
   bool HasWindowBackend() const override { return false; }
+  // The host's scale: from now on it is followed instead of the system's.
+  // Makes a new surface at the new scale and marks every control for a full
+  // redraw; a window backend also resizes its window. Editor thread.
+  bool SetEditorScale(double scale) override;
+  // The screen's own scale, as a window backend reads it: applied like
+  // SetEditorScale unless a host has set one. When the size changes the
+  // plug-in is told (UpdateEditorSize), so the host resizes its frame.
+  bool FollowSystemScale(double scale);
+  double EditorScale() const override { return scale_.load(std::memory_order_relaxed); }
+  int EditorWindowWidth() const override { return ScaledLength(width_); }
+  int EditorWindowHeight() const override { return ScaledLength(height_); }
+
+  // ---- Scale conversions (any thread) ----
+  // Screen pixels of a logical rectangle, each edge rounded to the nearest.
+  IRect ToWindow(const IRect& logical) const;
+  // The logical rectangle covering a rectangle of screen pixels.
+  IRect ToLogical(const IRect& window) const;
+  // A window coordinate in logical pixels, fractions kept for drag gearing.
+  double LogicalFromWindow(int v) const { return v / EditorScale(); }
 
   // ---- Building (constructor thread) ----
   // Through the process-wide image cache: each id is decoded once per
@@ -142,14 +170,17 @@ class IGraphics : public IEditorLink {
   bool RedrawDirtyArea(IRect* drawn = nullptr);
 
   // ---- Routing (editor thread; the backend translates its events) ----
-  void RouteMouseDown(int x, int y, const MouseModifiers& mods);
-  void RouteMouseUp(int x, int y, const MouseModifiers& mods);
-  void RouteMouseDrag(int x, int y, const MouseModifiers& mods);
+  // Logical coordinates; a backend at a scale other than 1 passes fractions
+  // (LogicalFromWindow), so a drag's gearing holds to the screen pixel.
+  // Controls get the point rounded down and the drag distance exact.
+  void RouteMouseDown(double x, double y, const MouseModifiers& mods);
+  void RouteMouseUp(double x, double y, const MouseModifiers& mods);
+  void RouteMouseDrag(double x, double y, const MouseModifiers& mods);
   // True when routed as a press: the backend then captures the mouse.
-  bool RouteDoubleClick(int x, int y, const MouseModifiers& mods);
-  // Window coordinates; notches = wheel delta / 120.
-  void RouteMouseWheel(int x, int y, const MouseModifiers& mods, int notches);
-  bool RouteMouseHover(int x, int y, const MouseModifiers& mods);
+  bool RouteDoubleClick(double x, double y, const MouseModifiers& mods);
+  // Notches = wheel delta / 120.
+  void RouteMouseWheel(double x, double y, const MouseModifiers& mods, int notches);
+  bool RouteMouseHover(double x, double y, const MouseModifiers& mods);
   void RouteMouseLeave();
   // True when a control (or the key catcher) took the key; otherwise the
   // backend passes it on to the host.
@@ -176,8 +207,8 @@ class IGraphics : public IEditorLink {
   const IRect& DrawRect() const { return drawRect_; }
   int CaptureIndex() const { return captureIndex_; }
   int HoverIndex() const { return hoverIndex_; }
-  int LastMouseX() const { return lastMouseX_; }
-  int LastMouseY() const { return lastMouseY_; }
+  int LastMouseX() const { return static_cast<int>(std::floor(lastMouseX_)); }
+  int LastMouseY() const { return static_cast<int>(std::floor(lastMouseY_)); }
   RedrawMode GetRedrawMode() const { return redrawMode_; }
   void SetRedrawMode(RedrawMode mode) { redrawMode_ = mode; }
   bool HandlesHover() const { return handleHover_; }
@@ -199,6 +230,15 @@ class IGraphics : public IEditorLink {
   int HitSearch(int x, int y) const;
   void ResetCapture();
   void PaintControl(IControl& control);
+  int ScaledLength(int logical) const;
+  bool ApplyScale(double scale);
+  // A window backend's part of a scale change: resize the window.
+  virtual void WindowScaleChanged() {}
+  // The frame of `view` to blit at the current scale, in screen pixels, for a
+  // frame whose logical top-left corner is at (x, y); null when none can be
+  // had. `band` holds a frame handed out as rows of a larger image.
+  const PIX_IBitmap* FrameAtScale(const IBitmapView& view, int frame, double x, double y,
+                                  PIX_BitmapBand* band);
 
   std::vector<IControl*> controls_;  // owned
   IFxBase* plugin_;
@@ -209,8 +249,10 @@ class IGraphics : public IEditorLink {
   int frameRate_;
   int captureIndex_ = -1;
   int hoverIndex_ = -1;
-  int lastMouseX_ = 0;
-  int lastMouseY_ = 0;
+  double lastMouseX_ = 0;
+  double lastMouseY_ = 0;
+  std::atomic<double> scale_{1.0};
+  bool hostScaled_ = false;
   bool handleHover_ = false;
   RedrawMode redrawMode_ = RedrawMode::Strict;
   bool tooltips_ = false;

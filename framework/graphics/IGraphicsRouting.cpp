@@ -1,5 +1,7 @@
 // Mouse and key routing: which control an event goes to, and the parameter
 // edit gestures that result. Editor thread only.
+#include <cmath>
+
 #include "framework/graphics/IControl.h"
 #include "framework/graphics/IGraphics.h"
 #include "framework/plugbase/IFxBase.h"
@@ -19,14 +21,23 @@ void IGraphics::ResetCapture() {
   captureIndex_ = -1;
 }
 
-void IGraphics::RouteMouseDown(int x, int y, const MouseModifiers& mods) {
+namespace {
+// A logical coordinate for a control: the pixel it falls in.
+int Pixel(double v) {
+  if (!(v > -1e9 && v < 1e9)) return v > 0 ? 1000000000 : -1000000000;
+  return static_cast<int>(std::floor(v));
+}
+}  // namespace
+
+void IGraphics::RouteMouseDown(double fx, double fy, const MouseModifiers& mods) {
+  const int x = Pixel(fx), y = Pixel(fy);
   ResetCapture();
   const int i = HitSearch(x, y);
   if (i < 0) return;
   IControl* c = controls_[i];
   captureIndex_ = i;
-  lastMouseX_ = x;
-  lastMouseY_ = y;
+  lastMouseX_ = fx;
+  lastMouseY_ = fy;
   const int param = c->ParamIndex();
   if (plugin_ && plugin_->GetPluginFormat() == kPluginFormatVST3 && mods.right && param >= 0) {
     // A VST3 host offers its own menu for a parameter under a right click.
@@ -38,7 +49,8 @@ void IGraphics::RouteMouseDown(int x, int y, const MouseModifiers& mods) {
   c->MousePressed(x, y, mods);
 }
 
-void IGraphics::RouteMouseUp(int x, int y, const MouseModifiers& mods) {
+void IGraphics::RouteMouseUp(double fx, double fy, const MouseModifiers& mods) {
+  const int x = Pixel(fx), y = Pixel(fy);
   int i = captureIndex_;
   if (i < 0) i = HitSearch(x, y);
   ResetCapture();
@@ -48,26 +60,27 @@ void IGraphics::RouteMouseUp(int x, int y, const MouseModifiers& mods) {
   if (plugin_ && c->ParamIndex() >= 0) plugin_->EndParameterEdit(c->ParamIndex());
 }
 
-void IGraphics::RouteMouseDrag(int x, int y, const MouseModifiers& mods) {
+void IGraphics::RouteMouseDrag(double fx, double fy, const MouseModifiers& mods) {
   IControl* c = GetControl(captureIndex_);
-  if (!c) return;
-  const int dx = x - lastMouseX_;
-  const int dy = y - lastMouseY_;
+  if (!c || !std::isfinite(fx) || !std::isfinite(fy)) return;
+  const double dx = fx - lastMouseX_;
+  const double dy = fy - lastMouseY_;
   if (dx == 0 && dy == 0) return;
-  lastMouseX_ = x;
-  lastMouseY_ = y;
-  c->MouseDragged(x, y, dx, dy, mods);
+  lastMouseX_ = fx;
+  lastMouseY_ = fy;
+  c->MouseDragged(Pixel(fx), Pixel(fy), dx, dy, mods);
 }
 
-bool IGraphics::RouteDoubleClick(int x, int y, const MouseModifiers& mods) {
+bool IGraphics::RouteDoubleClick(double fx, double fy, const MouseModifiers& mods) {
+  const int x = Pixel(fx), y = Pixel(fy);
   ResetCapture();
   const int i = HitSearch(x, y);
   if (i < 0) return false;
   IControl* c = controls_[i];
   if (c->DoubleClickAsPress()) {
     captureIndex_ = i;
-    lastMouseX_ = x;
-    lastMouseY_ = y;
+    lastMouseX_ = fx;
+    lastMouseY_ = fy;
     c->MousePressed(x, y, mods);
     return true;
   }
@@ -75,13 +88,15 @@ bool IGraphics::RouteDoubleClick(int x, int y, const MouseModifiers& mods) {
   return false;
 }
 
-void IGraphics::RouteMouseWheel(int x, int y, const MouseModifiers& mods, int notches) {
+void IGraphics::RouteMouseWheel(double fx, double fy, const MouseModifiers& mods, int notches) {
+  const int x = Pixel(fx), y = Pixel(fy);
   IControl* c = GetControl(captureIndex_);
   if (!c) c = GetControl(HitSearch(x, y));
   if (c) c->MouseWheeled(x, y, mods, notches);
 }
 
-bool IGraphics::RouteMouseHover(int x, int y, const MouseModifiers& mods) {
+bool IGraphics::RouteMouseHover(double fx, double fy, const MouseModifiers& mods) {
+  const int x = Pixel(fx), y = Pixel(fy);
   if (!handleHover_) return false;
   int i = captureIndex_;
   if (i < 0) {
@@ -94,8 +109,8 @@ bool IGraphics::RouteMouseHover(int x, int y, const MouseModifiers& mods) {
     }
     if (i < 0) return true;
   }
-  lastMouseX_ = x;
-  lastMouseY_ = y;
+  lastMouseX_ = fx;
+  lastMouseY_ = fy;
   controls_[i]->MouseHovered(x, y, mods);
   if (IControl* previous = GetControl(hoverIndex_); previous && hoverIndex_ != i) {
     previous->MouseLeft();

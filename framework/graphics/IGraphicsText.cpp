@@ -1,4 +1,6 @@
 // Text in the editor: the process-wide font cache and styled text drawing.
+#include <cmath>
+
 #include "framework/graphics/IGraphics.h"
 #include "framework/graphics/TextFontCache.h"
 #include "pix/PIX_SysBitmap.h"
@@ -6,7 +8,17 @@
 bool IGraphics::DrawTextInRect(ITextStyle& style, const char* text, IRect& rect, TextPass pass) {
   // Before PrepareDrawSurface there is nothing to draw into; measuring needs
   // no surface.
-  return DrawStyledText(surface_.get(), style, text, rect, pass);
+  if (EditorScale() == 1.0) return DrawStyledText(surface_.get(), style, text, rect, pass);
+  // At another scale the text is set at the scaled size (its own font, not
+  // stretched pixels) into the scaled rectangle; a measured box comes back in
+  // logical pixels.
+  ITextStyle scaled = style;
+  scaled.size = static_cast<int>(std::lround(style.size * EditorScale()));
+  scaled.cachedFont = nullptr;
+  IRect area = ToWindow(rect);
+  const bool ok = DrawStyledText(surface_.get(), scaled, text, area, pass);
+  if (pass == TextPass::Measure) rect = ToLogical(area);
+  return ok;
 }
 
 PIX_CachedFont* IGraphics::FindTextFont(ITextStyle& style) { return FindTextFontForStyle(style); }

@@ -57,6 +57,12 @@ struct IColour {
 // image cache; a view without a bitmap draws nothing.
 struct IBitmapView {
   PIX_IBitmap* bitmap = nullptr;
+  // The same image at twice the size, drawn at scale 2 and resampled for
+  // other scales above 1; null when the module carries none.
+  PIX_IBitmap* doubled = nullptr;
+  // The resource the view was loaded from (keys the resampled frames); -1
+  // for none.
+  int resourceId = -1;
   int width = 0;
   int height = 0;
   int frameCount = 1;

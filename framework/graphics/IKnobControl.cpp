@@ -4,7 +4,7 @@ IKnobControl::IKnobControl(IFxBase* plugin, const IRect& rect, int paramIndex,
                            KnobDirection direction, double gearing, IBlendSpec blend)
     : IControl(plugin, rect, paramIndex, blend), direction_(direction), gearing_(gearing) {}
 
-void IKnobControl::MouseDragged(int, int, int dx, int dy, const MouseModifiers& mods) {
+void IKnobControl::MouseDragged(int, int, double dx, double dy, const MouseModifiers& mods) {
   double g = gearing_;
   if (mods.control || mods.shift) g *= 10.0;
   const IRect& r = Rect();

@@ -14,7 +14,7 @@ class IKnobControl : public IControl {
 
   // Editor thread. Up (vertical) or right (horizontal) raises the value;
   // control or shift makes the drag ten times finer.
-  void MouseDragged(int x, int y, int dx, int dy, const MouseModifiers& mods) override;
+  void MouseDragged(int x, int y, double dx, double dy, const MouseModifiers& mods) override;
   // Editor thread. 0.01 of the range per notch, 0.001 with control or shift.
   void MouseWheeled(int x, int y, const MouseModifiers& mods, int notches) override;
 

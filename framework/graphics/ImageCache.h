@@ -13,3 +13,20 @@ PIX_IBitmap* FindCachedImage(int id);
 // load, is not stored), and answers the first entry's bitmap for `id`: when
 // two threads loaded the same image at once, both end up using the first.
 PIX_IBitmap* AppendCachedImage(int id, PIX_IBitmap* bitmap);
+
+// Frames resampled for a scale other than 1 and 2, made once per process and
+// kept like the images: image id, scale and frame, and where the frame sits
+// against the screen's pixel grid (thousandths of a pixel).
+struct ScaledFrameKey {
+  int id;
+  int scaleMilli;
+  int frame;
+  int phaseX;
+  int phaseY;
+};
+PIX_IBitmap* FindScaledFrame(const ScaledFrameKey& key);
+// As AppendCachedImage.
+PIX_IBitmap* AppendScaledFrame(const ScaledFrameKey& key, PIX_IBitmap* bitmap);
+
+// The decoded pixels every cached image and frame holds now, in bytes.
+long long CachedImageBytes();

@@ -5,6 +5,9 @@
 // arrays embedded at build time, both looked up by the same numeric id. The
 // data lives as long as the module and is never copied.
 
+// The image at twice the size of resource `id` is resource id + this.
+constexpr int kDoubleSizeImageIdOffset = 1000;
+
 struct ImageResourceData {
   const void* data = nullptr;
   int size = 0;

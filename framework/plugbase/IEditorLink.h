@@ -24,6 +24,17 @@ class IEditorLink {
   virtual int EditorWidth() const = 0;
   virtual int EditorHeight() const = 0;
 
+  // Host user-interface thread: the screen's pixels per editor pixel, 1 to 3
+  // (values outside are clamped, a non-finite one is ignored). True when the
+  // scale changed: the window's size in pixels, EditorWindowWidth x
+  // EditorWindowHeight, changed with it; the editor's own coordinates, its
+  // size and the mouse's gearing, do not.
+  virtual bool SetEditorScale(double) { return false; }
+  // Any thread.
+  virtual double EditorScale() const { return 1.0; }
+  virtual int EditorWindowWidth() const { return EditorWidth(); }
+  virtual int EditorWindowHeight() const { return EditorHeight(); }
+
   // Any thread. True only when this editor can open a window inside a host
   // window; the bindings announce an editor to the host only then, so that a
   // host is never offered an editor it cannot open.

@@ -94,6 +94,8 @@ class IFxBase {
   virtual void GetTransportInfo(ITransportInfo* info) = 0;
   virtual int32_t GetHost() { return hostCode_; }
   virtual int32_t GetPluginFormat() { return pluginFormat_; }
+  // The editor window's new size in screen pixels (its logical size times its
+  // scale): the binding tells the host. Editor thread.
   virtual void UpdateEditorSize(int width, int height) = 0;
   virtual void PrepareForHost() {}
   // Constructor thread. Takes ownership of `editor` (null: nothing happens).

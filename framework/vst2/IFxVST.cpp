@@ -225,8 +225,8 @@ void IFxVST::AttachEditor(IEditorLink* editor) {
   effect_.flags |= effFlagsHasEditor;
   editorRect_.top = 0;
   editorRect_.left = 0;
-  editorRect_.bottom = static_cast<VstInt16>(editor->EditorHeight());
-  editorRect_.right = static_cast<VstInt16>(editor->EditorWidth());
+  editorRect_.bottom = static_cast<VstInt16>(editor->EditorWindowHeight());
+  editorRect_.right = static_cast<VstInt16>(editor->EditorWindowWidth());
 }
 
 void IFxVST::UpdateEditorSize(int width, int height) {
@@ -236,6 +236,9 @@ void IFxVST::UpdateEditorSize(int width, int height) {
   editorRect_.bottom = static_cast<VstInt16>(height);
   editorRect_.right = static_cast<VstInt16>(width);
   EditorResized(nullptr);
+  // Hosts that resize their editor frame on request do so now; the others
+  // (Ardour answers 0) read the rectangle again.
+  CallHost(audioMasterSizeWindow, width, height, nullptr, 0.0f);
 }
 
 void IFxVST::SetLatency(int samples) {

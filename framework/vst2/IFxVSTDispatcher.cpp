@@ -29,6 +29,8 @@ constexpr size_t kParamNameBytes = 32;
 constexpr size_t kParamTextBytes = kVstMaxParamStrLen + 1;
 
 constexpr VstIntPtr kVendorSpecificYes = 0xBEEF;
+constexpr VstInt32 kScaleRequest = 0x50726553;       // 'PreS'
+constexpr VstIntPtr kScaleRequestValue = 0x41654373;  // 'AeCs'
 constexpr VstIntPtr kCanDoHostExtension = 0xBEEF0000;
 
 bool ValidIndex(VstIntPtr index, int count) { return index >= 0 && index < count; }
@@ -378,6 +380,17 @@ VstIntPtr IFxVST::ProcessEvents(const VstEvents* events) {
 // hosts ask for the text of a value that is not the current one, and whether a
 // parameter is stepped.
 VstIntPtr IFxVST::VendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, float opt) {
+  // A host's screen scale for the editor: index 'PreS', value 'AeCs', the
+  // factor in opt. The editor's window follows at once and the host is asked
+  // to resize its frame.
+  if (index == kScaleRequest && value == kScaleRequestValue) {
+    IEditorLink* editor = WindowEditor();
+    if (!editor || !(opt > 0.0f) || !(opt < 1e6f)) return 0;
+    if (editor->SetEditorScale(double(opt))) {
+      UpdateEditorSize(editor->EditorWindowWidth(), editor->EditorWindowHeight());
+    }
+    return 1;
+  }
   if (index == effGetParamDisplay) {
     if (!ptr) return 0;
     if (ValidIndex(value, NumParams())) {

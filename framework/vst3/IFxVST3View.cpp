@@ -25,6 +25,8 @@ tresult IFxVST3View::queryInterface(const TUID iid, void** obj) {
   if (!obj) return kInvalidArgument;
   if (SameUid(iid, FUnknown::iid) || SameUid(iid, IPlugView::iid)) {
     *obj = static_cast<IPlugView*>(this);
+  } else if (SameUid(iid, IPlugViewContentScaleSupport::iid)) {
+    *obj = static_cast<IPlugViewContentScaleSupport*>(this);
   } else if (SameUid(iid, Linux::IEventHandler::iid)) {
     *obj = static_cast<Linux::IEventHandler*>(this);
   } else if (SameUid(iid, Linux::ITimerHandler::iid)) {
@@ -106,8 +108,17 @@ tresult IFxVST3View::getSize(ViewRect* size) {
   IEditorLink* editor = owner_->WindowEditor();
   if (!editor) return kResultFalse;
   if (!size) return kInvalidArgument;
-  *size = ViewRect{0, 0, editor->EditorWidth(), editor->EditorHeight()};
+  *size = ViewRect{0, 0, editor->EditorWindowWidth(), editor->EditorWindowHeight()};
   return kResultOk;
+}
+
+tresult IFxVST3View::setContentScaleFactor(ScaleFactor factor) {
+  IEditorLink* editor = owner_->WindowEditor();
+  if (!editor || !(factor > 0.0f) || !(factor < 1e6f)) return kResultFalse;
+  if (editor->SetEditorScale(double(factor)) && open_) {
+    RequestResize(editor->EditorWindowWidth(), editor->EditorWindowHeight());
+  }
+  return kResultTrue;
 }
 
 tresult IFxVST3View::onSize(ViewRect* newSize) {

@@ -17,6 +17,7 @@ class IFxVST3;
 class IHostDrivenEditor;
 
 class IFxVST3View : public vst3::IPlugView,
+                    public vst3::IPlugViewContentScaleSupport,
                     public vst3::Linux::IEventHandler,
                     public vst3::Linux::ITimerHandler,
                     public vst3::RefCountedObject {
@@ -52,6 +53,7 @@ class IFxVST3View : public vst3::IPlugView,
   vst3::tresult TORVA_VST3_API onKeyUp(vst3::char16, vst3::int16, vst3::int16) override {
     return vst3::kResultFalse;
   }
+  // The editor's size at its current scale.
   vst3::tresult TORVA_VST3_API getSize(vst3::ViewRect* size) override;
   vst3::tresult TORVA_VST3_API onSize(vst3::ViewRect* newSize) override;
   vst3::tresult TORVA_VST3_API onFocus(vst3::TBool) override { return vst3::kResultFalse; }
@@ -62,6 +64,12 @@ class IFxVST3View : public vst3::IPlugView,
   vst3::tresult TORVA_VST3_API checkSizeConstraint(vst3::ViewRect*) override {
     return vst3::kResultFalse;
   }
+
+  // The editor draws at `factor` (clamped to 1..3); when that changes its
+  // size, an attached view asks the frame to resize it. kResultTrue when the
+  // factor is usable, kResultFalse for a non-finite or non-positive one or
+  // without a window editor.
+  vst3::tresult TORVA_VST3_API setContentScaleFactor(ScaleFactor factor) override;
 
   // ---- Linux run loop callbacks (host user-interface thread, while the
   // view is registered) ----

@@ -52,9 +52,20 @@ class IPlugFrame : public FUnknown {
   static constexpr Uid iid = MakeUid(0x367FAF01, 0xAFA94693, 0x8D4DA2A0, 0xED0882A3);
 };
 
+// Asked for on the view: the host's screen scale for the view's content,
+// possibly before setFrame and attached.
+class IPlugViewContentScaleSupport : public FUnknown {
+ public:
+  using ScaleFactor = float;
+  virtual tresult TORVA_VST3_API setContentScaleFactor(ScaleFactor factor) = 0;
+  static constexpr Uid iid = MakeUid(0x65ED9690, 0x8AC44525, 0x8AADEF7A, 0x72EA703F);
+};
+
 // Interfaces carry nothing but their table pointer.
-static_assert(sizeof(IPlugView) == sizeof(void*) && sizeof(IPlugFrame) == sizeof(void*),
+static_assert(sizeof(IPlugView) == sizeof(void*) && sizeof(IPlugFrame) == sizeof(void*) &&
+                  sizeof(IPlugViewContentScaleSupport) == sizeof(void*),
               "view interfaces hold no data");
+static_assert(sizeof(IPlugViewContentScaleSupport::ScaleFactor) == 4, "ScaleFactor");
 
 namespace Linux {
 

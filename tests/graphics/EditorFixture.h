@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -49,8 +50,8 @@ class ProbeControl : public IControl {
       : IControl(plugin, r, param, IBlendSpec{}), log_(log), name_(name), takesKeys_(takesKeys) {}
   void MousePressed(int, int, const MouseModifiers&) override { Log("press"); }
   void MouseReleased(int, int, const MouseModifiers&) override { Log("release"); }
-  void MouseDragged(int, int, int dx, int dy, const MouseModifiers&) override {
-    Log("drag", "(" + std::to_string(dx) + "," + std::to_string(dy) + ")");
+  void MouseDragged(int, int, double dx, double dy, const MouseModifiers&) override {
+    Log("drag", "(" + std::to_string(std::lround(dx)) + "," + std::to_string(std::lround(dy)) + ")");
   }
   void MouseDoubleClicked(int, int, const MouseModifiers&) override { Log("dbl"); }
   void MouseWheeled(int, int, const MouseModifiers&, int n) override {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,8 +29,9 @@ class RecordingControl : public IControl {
   void MouseReleased(int x, int y, const MouseModifiers& m) override {
     Add("release", x, y, m);
   }
-  void MouseDragged(int x, int y, int dx, int dy, const MouseModifiers& m) override {
-    Add("drag " + std::to_string(dx) + "," + std::to_string(dy), x, y, m);
+  void MouseDragged(int x, int y, double dx, double dy, const MouseModifiers& m) override {
+    Add("drag " + std::to_string(std::lround(dx)) + "," + std::to_string(std::lround(dy)), x, y,
+        m);
   }
   void MouseDoubleClicked(int x, int y, const MouseModifiers& m) override {
     Add("double", x, y, m);

@@ -204,6 +204,37 @@ TEST_P(EditorWindowTest, PlayMovesTheHostsValuesAndThePixels) {
   ExpectShowsHostValues(*host, editor, "after the double click");
 }
 
+// A 200 % desktop publishes Xft.dpi 192: the editor opens at twice the size,
+// shows exactly what the off-screen editor draws at scale 2, and a drag is
+// geared in editor pixels (240 screen pixels are 120 editor pixels).
+TEST_P(EditorWindowTest, AtXftDpi192TheWindowIsTheScaleTwoSnapshotAndDragsKeepTheirGearing) {
+  struct Resources {
+    HostDisplay& d;
+    ~Resources() { d.SetResources(nullptr); }
+  } restore{display};
+  display.SetResources("Xft.antialias:\t1\nXft.dpi:\t192\n");
+  const XWindow big = display.CreateHostWindow(2 * kEditorWidth, 2 * kEditorHeight);
+  host = NewHost(&frame);
+  const XWindow editor = OpenEditor(*host, big);
+  ASSERT_NE(editor, 0u);
+  int w = 0, h = 0;
+  display.WindowSize(editor, &w, &h);
+  EXPECT_EQ(w, 2 * kEditorWidth);
+  EXPECT_EQ(h, 2 * kEditorHeight);
+  reference.SetScale(2.0);
+  const auto pixels = [&] { return display.ReadPixels(editor, 2 * kEditorWidth, 2 * kEditorHeight); };
+  EXPECT_EQ(CountDifferences(pixels(), reference.Pixels(HostValues(*host))), 0) << host->Name();
+
+  const Point mic = Centre(kMic);
+  Drag(*host, editor, {2 * mic.x, 2 * mic.y}, {2 * mic.x + 240, 2 * mic.y});
+  EXPECT_NEAR(host->Param(kParamMic), 120.0 / 237.5, 0.006) << host->Name();
+  PumpFor(*host, display, 100);
+  EXPECT_EQ(CountDifferences(pixels(), reference.Pixels(HostValues(*host))), 0)
+      << host->Name() << ", after the drag";
+  host->Close();
+  display.DestroyWindow(big);
+}
+
 TEST_P(EditorWindowTest, KeysTheEditorDoesNotTakeReachTheHostWindow) {
   host = NewHost(&frame);
   const XWindow editor = OpenEditor(*host, parent);

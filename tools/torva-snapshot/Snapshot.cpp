@@ -30,6 +30,10 @@ int ParseSnapshotOptions(int argc, char** argv, SnapshotOptions* options) {
                  "420,200; wheel 50,100 -1 ctrl; dblclick 40,20\". Events: down, up, drag, "
                  "dblclick, hover X,Y; wheel X,Y NOTCHES; key X,Y CODE; leave. Modifiers: "
                  "left, right, shift, ctrl, alt");
+  app.add_option("--scale", options->scale,
+                 "Draws the editor at this many screen pixels per editor pixel, 1 to 3 (1404 x 872 "
+                 "at 2); event coordinates stay in editor pixels")
+      ->check(CLI::Range(1.0, 3.0));
   app.add_option("OUTPUT", options->outputPath, "The PNG file to write")
       ->type_name("FILE")
       ->required();
@@ -58,6 +62,7 @@ std::string TakeSnapshot(const SnapshotOptions& options) {
     fx->RefreshEditorControls();
   }
   IGraphics& editor = *static_cast<IGraphics*>(fx->GetEditor());
+  editor.SetEditorScale(options.scale);
   editor.RedrawDirtyArea();
   for (const ScriptEvent& e : options.events) {
     RouteScriptEvent(editor, e);

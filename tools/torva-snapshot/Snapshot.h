@@ -10,6 +10,9 @@ struct SnapshotOptions {
   EffectSettings settings;
   std::vector<ScriptEvent> events;
   std::string outputPath;
+  // Screen pixels per editor pixel (1 to 3); event coordinates stay in editor
+  // pixels.
+  double scale = 1.0;
 };
 
 // Parses the command line. Returns the exit status to leave with at once

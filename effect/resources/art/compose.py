@@ -1,7 +1,14 @@
 #!/usr/bin/python3
-# Builds the editor's six images from the Blender renders and 2-D drawing:
-#   compose.py RENDERS IMGDIR EDITOR_PNG
-# RENDERS holds knob/knob_NN.png, mic/mic.png and grille/grille.png.
+# Builds the editor's six images, at 1x and at 2x ("NAME@2x.png"), from the
+# Blender renders and 2-D drawing:
+#   compose.py RENDERS IMGDIR PREVIEW_DIR
+# RENDERS holds knob/knob_NN.png, mic/mic.png and grille/grille.png; the
+# editor at its defaults goes to PREVIEW_DIR/editor.png and editor@2x.png.
+#
+# Geometry is written in 1x editor pixels throughout; S, the scale being
+# drawn, turns it into output pixels. Both sets come from the same renders
+# and the same drawing, so they differ only in sharpness. Strips are written
+# so that each frame inflates on its own (strip_png.py).
 #
 # Everything is mixed in premultiplied floating point and written with
 # straight alpha, colour zero wherever alpha is zero; scaling always averages
@@ -15,6 +22,9 @@ import sys
 import numpy as np
 from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import strip_png  # noqa: E402
+
 W, H = 702, 436
 PANEL_W = 123
 FRAMES = 61
@@ -24,6 +34,11 @@ LATO = "/usr/share/fonts/truetype/lato/"
 KNOBS = {"SIZE": (25, 77, 75, 75), "CHA": (25, 181, 75, 74), "OUT": (25, 285, 76, 74)}
 MIC_AT = (182, 0)
 MIC_FRAME = (475, 376)
+# The speaker's centre in editor pixels (grille_scene.py) and the microphone's
+# travel from frame 0 to frame 60: the drag that sweeps the value, so the head
+# stays under the pointer.
+SPEAKER_X = 372.0
+MIC_TRAVEL = 237.5
 LOGO_AT = (24, 12)
 LOGO_FRAME = (74, 24)
 WELL_R = 37.0
@@ -122,8 +137,8 @@ def shifted(a, dx, dy):
 
 # ---------------------------------------------------------------- knobs
 
-def knob_frames(renders):
-    """61 wells of 74 px: the render cut to the well's circle."""
+def knob_frames(renders, S):
+    """61 wells of 74 px (times S): the render cut to the well's circle."""
     frames = []
     for i in range(FRAMES):
         src = load(os.path.join(renders, "knob", "knob_%02d.png" % i))
@@ -147,14 +162,17 @@ def knob_frames(renders):
         sy = np.clip((n / 2 + dy * scale - 0.5).round().astype(int), 0, n - 1)
         src = src[sy, sx]
         src[..., 3] = cov
-        frames.append(shrink(premul(src), k))
+        frames.append(shrink(premul(src), k // S))
     return frames
 
 
-def knob_strip(frames, fw, fh):
+def knob_strip(frames, fw, fh, S):
+    # The well sits where it does at 1x, in whole 1x pixels, at every scale.
+    d1 = int(2 * WELL_R)
+    ox, oy = (fw - d1 + 1) // 2 * S, (fh - d1 + 1) // 2 * S
+    fw, fh = fw * S, fh * S
     strip = np.zeros((fh * FRAMES, fw, 4))
     d = frames[0].shape[0]
-    ox, oy = (fw - d + 1) // 2, (fh - d + 1) // 2
     for i, f in enumerate(frames):
         strip[i * fh + oy:i * fh + oy + d, ox:ox + d] = f
     return strip
@@ -162,25 +180,28 @@ def knob_strip(frames, fw, fh):
 
 # ---------------------------------------------------------------- microphone
 
-def mic_frames(renders):
+def mic_frames(renders, S):
     src = premul(load(os.path.join(renders, "mic", "mic.png")))
-    k = 4
+    k = src.shape[0] // MIC_FRAME[1] // S      # render pixels per output pixel
     sw = src.shape[1] // k
-    pad = 24
+    pad = 24 * S
     phases = []
     for ph in range(k):
-        # The sprite shifted right by ph quarter pixels, then scaled down.
+        # The sprite shifted right by ph / k pixels, then scaled down.
         big = np.zeros((src.shape[0], (sw + 2 * pad) * k, 4))
         big[:, pad * k + ph:pad * k + ph + src.shape[1]] = src
         small = shrink(big, k)
         # A soft shadow on the grille behind, thrown down and right.
         alpha = Image.fromarray(np.uint8(np.rint(small[..., 3] * 255)), "L")
-        blur = np.asarray(alpha.filter(ImageFilter.GaussianBlur(5)), dtype=np.float64) / 255.0
+        blur = np.asarray(alpha.filter(ImageFilter.GaussianBlur(5 * S)),
+                          dtype=np.float64) / 255.0
         shadow = np.zeros_like(small)
-        shadow[..., 3] = shifted(blur, 9, 7) * 0.55
+        shadow[..., 3] = shifted(blur, 9 * S, 7 * S) * 0.55
         phases.append(over(shadow, small))
-    fw, fh = MIC_FRAME
-    x0, x1 = 44.0, 431.0          # the microphone's axis in frame 0 and frame 60
+    fw, fh = MIC_FRAME[0] * S, MIC_FRAME[1] * S
+    # The microphone's axis in frame 0 (over the speaker's centre) and 60.
+    x0 = (SPEAKER_X - MIC_AT[0]) * S
+    x1 = x0 + MIC_TRAVEL * S
     axis = pad + sw / 2.0           # the axis in a sprite
     strip = np.zeros((fh * FRAMES, fw, 4))
     for i in range(FRAMES):
@@ -196,10 +217,10 @@ def mic_frames(renders):
 
 # ---------------------------------------------------------------- logo
 
-def logo_strip():
-    fw, fh = LOGO_FRAME
-    cov = text_layer((fw, fh), "TORVA", LATO + "Lato-Black.ttf", 17.0, (fw / 2, fh / 2 + 0.5),
-                     "mm", spacing=2.2, ss=8)
+def logo_strip(S):
+    fw, fh = LOGO_FRAME[0] * S, LOGO_FRAME[1] * S
+    cov = text_layer((fw, fh), "TORVA", LATO + "Lato-Black.ttf", 17.0 * S,
+                     (fw / 2, fh / 2 + 0.5 * S), "mm", spacing=2.2 * S, ss=8)
     white = np.zeros((fh, fw, 4))
     # A faint top-to-bottom sheen on the white letters.
     shade = np.linspace(1.0, 0.90, fh)[:, None]
@@ -211,11 +232,13 @@ def logo_strip():
     # their edges stay the letters' colour) and a hotter core.
     red = np.zeros((fh, fw, 4))
     glow_src = Image.fromarray(np.uint8(np.rint(cov * 255)), "L")
-    glow = np.asarray(glow_src.filter(ImageFilter.GaussianBlur(2.2)), dtype=np.float64) / 255.0
+    glow = np.asarray(glow_src.filter(ImageFilter.GaussianBlur(2.2 * S)),
+                      dtype=np.float64) / 255.0
     glow = np.clip(glow * 1.4 - 0.03, 0, 1) * 0.7
     red = paint(red, glow, (255, 52, 36))
     core = paint(np.zeros((fh, fw, 4)), cov, (255, 52, 36))
-    hot = np.asarray(glow_src.filter(ImageFilter.MinFilter(5)), dtype=np.float64) / 255.0
+    hot = np.asarray(glow_src.filter(ImageFilter.MinFilter(4 * S + 1)),
+                     dtype=np.float64) / 255.0
     core = paint(core, hot * cov, (255, 112, 88), 0.5)
     red = over(red, core)
     return np.concatenate([white, red], axis=0)
@@ -223,13 +246,14 @@ def logo_strip():
 
 # ---------------------------------------------------------------- background
 
-def panel():
+def panel(S):
     rng = np.random.RandomState(20261212)
-    h, w = H, PANEL_W + 8
+    h, w = H * S, (PANEL_W + 8) * S
     # Brushed aluminium, anodised nearly black: streaks along the rows.
-    noise = rng.normal(0.0, 1.0, (h, w + 80))
-    kernel = np.ones(41) / 41.0
-    streak = np.apply_along_axis(lambda r: np.convolve(r, kernel, mode="same"), 1, noise)[:, 40:40 + w]
+    noise = rng.normal(0.0, 1.0, (h, w + 80 * S))
+    kernel = np.ones(41 * S) / (41.0 * S)
+    streak = np.apply_along_axis(lambda r: np.convolve(r, kernel, mode="same"), 1,
+                                 noise)[:, 40 * S:40 * S + w]
     streak = streak / streak.std()
     fine = rng.normal(0.0, 1.0, (h, w)) * 0.35
     yy, xx = np.mgrid[0:h, 0:w]
@@ -240,21 +264,21 @@ def panel():
         img[..., c] = base[c] * light + (streak * 2.2 + fine * 1.5) / 255.0
     img[..., 3] = 1.0
     # Edges of the plate: lit along the top and left, shaded at the right.
-    img[0, :, :3] += 22 / 255.0
-    img[1, :, :3] += 8 / 255.0
-    img[:, 0, :3] += 14 / 255.0
-    img[:, PANEL_W - 2, :3] += 6 / 255.0
-    img[:, PANEL_W - 1, :3] *= 0.45
-    return np.clip(img[:, :PANEL_W], 0, 1)
+    img[0:S, :, :3] += 22 / 255.0
+    img[S:2 * S, :, :3] += 8 / 255.0
+    img[:, 0:S, :3] += 14 / 255.0
+    img[:, (PANEL_W - 2) * S:(PANEL_W - 1) * S, :3] += 6 / 255.0
+    img[:, (PANEL_W - 1) * S:PANEL_W * S, :3] *= 0.45
+    return np.clip(img[:, :PANEL_W * S], 0, 1)
 
 
-def plate(p, x0, y0, x1, y1, r=4.0):
+def plate(p, S, x0, y0, x1, y1, r=4.0):
     """A recessed plate: darker floor, shadowed top-left inner edge, lit
     bottom-right inner edge."""
     h, w = p.shape[:2]
     ss = 4
-    ys = (np.arange(h * ss) + 0.5) / ss
-    xs = (np.arange(w * ss) + 0.5) / ss
+    ys = (np.arange(h * ss) + 0.5) / ss / S
+    xs = (np.arange(w * ss) + 0.5) / ss / S
     X, Y = np.meshgrid(xs, ys)
 
     def rounded(ax0, ay0, ax1, ay1, rr):
@@ -273,12 +297,13 @@ def plate(p, x0, y0, x1, y1, r=4.0):
     return p
 
 
-def screw(p, cx, cy, r=3.6):
+def screw(p, S, cx, cy, r=3.6):
     h, w = p.shape[:2]
-    cov = disc_coverage(h, w, cx, cy, r)
-    p = paint(p, disc_coverage(h, w, cx + 0.6, cy + 0.6, r + 0.6), (0, 0, 0), 0.6)
+    cov = disc_coverage(h, w, cx * S, cy * S, r * S)
+    p = paint(p, disc_coverage(h, w, (cx + 0.6) * S, (cy + 0.6) * S, (r + 0.6) * S), (0, 0, 0),
+              0.6)
     ys, xs = np.mgrid[0:h, 0:w]
-    t = np.clip(((xs + 0.5 - cx) + (ys + 0.5 - cy)) / (2.4 * r) + 0.5, 0, 1)
+    t = np.clip((((xs + 0.5) / S - cx) + ((ys + 0.5) / S - cy)) / (2.4 * r) + 0.5, 0, 1)
     grey = (1 - t) * 170 + t * 60
     layer = np.zeros(p.shape)
     layer[..., 0] = layer[..., 1] = layer[..., 2] = cov * grey / 255.0
@@ -287,8 +312,8 @@ def screw(p, cx, cy, r=3.6):
     # A cross head, cut at an angle.
     ss = 4
     Y, X = np.mgrid[0:h * ss, 0:w * ss]
-    X = (X + 0.5) / ss - cx
-    Y = (Y + 0.5) / ss - cy
+    X = (X + 0.5) / ss / S - cx
+    Y = (Y + 0.5) / ss / S - cy
     a = math.radians(28)
     u = X * math.cos(a) + Y * math.sin(a)
     v = -X * math.sin(a) + Y * math.cos(a)
@@ -298,15 +323,15 @@ def screw(p, cx, cy, r=3.6):
     return paint(p, slot, (18, 18, 20), 0.9)
 
 
-def labels(p):
+def labels(p, S):
     bold, regular = LATO + "Lato-Bold.ttf", LATO + "Lato-Semibold.ttf"
-    size = (W, H)
+    size = (W * S, H * S)
     ink, soft = (214, 212, 205), (150, 150, 148)
 
     def put(text, font, px, x, y, anchor, spacing, colour):
         nonlocal p
-        cov = text_layer(size, text, font, px, (x, y), anchor, spacing)
-        p = paint(p, shifted(cov, 0, 1), (0, 0, 0), 0.6)
+        cov = text_layer(size, text, font, px * S, (x * S, y * S), anchor, spacing * S)
+        p = paint(p, shifted(cov, 0, S), (0, 0, 0), 0.6)
         p = paint(p, cov, colour)
 
     sections = [("SIZE", "small", "big", KNOBS["SIZE"]), ("CHARACTER", "soft", "punch", KNOBS["CHA"]),
@@ -322,35 +347,38 @@ def labels(p):
             a = math.radians(-135 + 27 * k)
             dx, dy = 41.5 * math.sin(a), -41.5 * math.cos(a)
             big = k in (0, 5, 10)
-            cov = disc_coverage(H, W, cx + dx, cy + dy, 1.25 if big else 0.9)
+            cov = disc_coverage(H * S, W * S, (cx + dx) * S, (cy + dy) * S,
+                                (1.25 if big else 0.9) * S)
             p = paint(p, cov, (190, 190, 186) if big else (120, 120, 118))
     put("FennickAudioLab", LATO + "Lato-BoldItalic.ttf", 10.5, PANEL_W / 2.0, 420.0, "ms", 0.3,
         (176, 174, 168))
     # A hairline above the maker's name.
-    line = np.zeros((H, W))
-    line[402, 22:PANEL_W - 22] = 1.0
+    line = np.zeros((H * S, W * S))
+    line[402 * S:403 * S, 22 * S:(PANEL_W - 22) * S] = 1.0
     p = paint(p, line, (0, 0, 0), 0.55)
-    p = paint(p, shifted(line, 0, 1), (80, 80, 84), 0.6)
+    p = paint(p, shifted(line, 0, S), (80, 80, 84), 0.6)
     return p
 
 
-def background(renders):
-    bg = np.zeros((H, W, 4))
+def background(renders, S):
+    bg = np.zeros((H * S, W * S, 4))
     grille = load(os.path.join(renders, "grille", "grille.png"))
-    g = shrink(grille, grille.shape[0] // H)            # columns 118..701
+    g = shrink(grille, grille.shape[0] // (H * S))     # columns 118..701
     # A gentle falloff away from the light, as a lens would show it.
-    yy, xx = np.mgrid[0:H, 0:g.shape[1]]
-    fall = 1.08 - 0.22 * np.hypot((xx + 118 - 250) / 700.0, (yy - 60) / 500.0)
+    yy, xx = np.mgrid[0:H * S, 0:g.shape[1]]
+    fall = 1.08 - 0.22 * np.hypot(((xx + 0.5) / S - 0.5 + 118 - 250) / 700.0,
+                                  ((yy + 0.5) / S - 0.5 - 60) / 500.0)
     g[..., :3] *= fall[..., None]
-    bg[:, 118:] = g
-    bg[:, :PANEL_W] = panel()
+    bg[:, 118 * S:] = g
+    bg[:, :PANEL_W * S] = panel(S)
     # The panel throws a thin shadow onto the tolex frame.
-    bg[:, PANEL_W:PANEL_W + 3, :3] *= np.array([0.55, 0.75, 0.9])[None, :, None]
-    bg = plate(bg, LOGO_AT[0] - 5, LOGO_AT[1] - 3, LOGO_AT[0] + LOGO_FRAME[0] + 5,
+    shade = np.repeat(np.array([0.55, 0.75, 0.9]), S)
+    bg[:, PANEL_W * S:(PANEL_W + 3) * S, :3] *= shade[None, :, None]
+    bg = plate(bg, S, LOGO_AT[0] - 5, LOGO_AT[1] - 3, LOGO_AT[0] + LOGO_FRAME[0] + 5,
                LOGO_AT[1] + LOGO_FRAME[1] + 3, 4.0)
     for sx, sy in ((9, 9), (PANEL_W - 10, 9), (9, H - 10), (PANEL_W - 10, H - 10)):
-        bg = screw(bg, sx + 0.5, sy + 0.5)
-    bg = labels(bg)
+        bg = screw(bg, S, sx + 0.5, sy + 0.5)
+    bg = labels(bg, S)
     bg[..., 3] = 1.0
     return np.clip(bg, 0, 1)
 
@@ -376,25 +404,38 @@ def frame(strip_img, index, fh):
     return a[index * fh:(index + 1) * fh]
 
 
-def main():
-    renders, imgdir, editor = sys.argv[1:4]
+def compose(renders, imgdir, preview, S):
+    suffix = "" if S == 1 else "@%dx" % S
     images = {}
-    images["BG"] = to_image(background(renders)).convert("RGB")
-    knobs = knob_frames(renders)
+    images["BG"] = to_image(background(renders, S)).convert("RGB")
+    knobs = knob_frames(renders, S)
     for name, (_, _, fw, fh) in KNOBS.items():
-        images[name] = to_image(unpremul(knob_strip(knobs, fw, fh)))
-    images["MIC"] = to_image(unpremul(mic_frames(renders)))
-    images["BYPASS"] = to_image(unpremul(logo_strip()))
+        images[name] = to_image(unpremul(knob_strip(knobs, fw, fh, S)))
+    images["MIC"] = to_image(unpremul(mic_frames(renders, S)))
+    images["BYPASS"] = to_image(unpremul(logo_strip(S)))
     for name, im in images.items():
-        save(im, os.path.join(imgdir, name + ".png"))
+        path = os.path.join(imgdir, name + suffix + ".png")
+        if name == "BG":
+            save(im, path)
+        else:
+            strip_png.save_strip(im, path, 2 if name == "BYPASS" else FRAMES)
 
     # The editor at its defaults: bypass lit, microphone left, knobs centred.
     shot = np.asarray(images["BG"].convert("RGBA")).copy()
-    blit_alpha(shot, frame(images["BYPASS"], 1, LOGO_FRAME[1]), *LOGO_AT)
-    blit_alpha(shot, frame(images["MIC"], 0, MIC_FRAME[1]), *MIC_AT)
+    blit_alpha(shot, frame(images["BYPASS"], 1, LOGO_FRAME[1] * S), LOGO_AT[0] * S,
+               LOGO_AT[1] * S)
+    blit_alpha(shot, frame(images["MIC"], 0, MIC_FRAME[1] * S), MIC_AT[0] * S, MIC_AT[1] * S)
     for name, (x, y, fw, fh) in KNOBS.items():
-        blit_alpha(shot, frame(images[name], 30, fh), x, y)
-    save(Image.fromarray(shot, "RGBA").convert("RGB"), editor)
+        blit_alpha(shot, frame(images[name], 30, fh * S), x * S, y * S)
+    save(Image.fromarray(shot, "RGBA").convert("RGB"),
+         os.path.join(preview, "editor" + suffix + ".png"))
+
+
+def main():
+    renders, imgdir, preview = sys.argv[1:4]
+    scales = [int(a) for a in sys.argv[4:]] or [1, 2]
+    for S in scales:
+        compose(renders, imgdir, preview, S)
 
 
 main()

@@ -14,10 +14,10 @@ import scene_common as sc  # noqa: E402
 
 OVERSAMPLE = 2
 LEFT, RIGHT, HEIGHT = 118, 702, 436
-SAMPLES = 32
+SAMPLES = 48
 # The grille opening inside the frame, in editor pixels (y down).
 OPEN_L, OPEN_T, OPEN_R, OPEN_B = 134, 12, 690, 424
-SPEAKER_X, SPEAKER_Y = 412.0, 218.0
+SPEAKER_X, SPEAKER_Y = 372.0, 218.0
 HOLE_PITCH = 6.0
 
 

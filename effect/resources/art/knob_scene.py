@@ -12,9 +12,9 @@ import bpy
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import scene_common as sc  # noqa: E402
 
-OVERSAMPLE = 3
+OVERSAMPLE = 4
 WELL_RADIUS = 37.0
-SAMPLES = 32
+SAMPLES = 14
 FRAMES = 61
 
 

@@ -71,6 +71,32 @@ int EditorKeyFor(WPARAM vk) {
 }
 
 IRect FromRect(const RECT& r) { return IRect{r.left, r.top, r.right, r.bottom}; }
+
+#ifndef WM_DPICHANGED
+#define WM_DPICHANGED 0x02E0
+#endif
+#ifndef WM_DPICHANGED_AFTERPARENT
+#define WM_DPICHANGED_AFTERPARENT 0x02E3
+#endif
+
+// The window's dots per inch, per monitor where Windows knows that (10,
+// version 1607 on), else the system's; 0 when neither can be asked. Looked up
+// at run time so that the module still loads on older Windows.
+UINT WindowDpi(HWND window) {
+  HMODULE user = GetModuleHandleA("user32.dll");
+  if (user && window) {
+    using ForWindow = UINT(WINAPI*)(HWND);
+    if (auto forWindow = reinterpret_cast<ForWindow>(
+            reinterpret_cast<void*>(GetProcAddress(user, "GetDpiForWindow")))) {
+      if (const UINT dpi = forWindow(window)) return dpi;
+    }
+  }
+  HDC screen = GetDC(nullptr);
+  if (!screen) return 0;
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? UINT(dpi) : 0;
+}
 }  // namespace
 
 IGraphicsWin::IGraphicsWin(IFxBase* plugin, int width, int height, int frameRate)
@@ -91,7 +117,9 @@ int IGraphicsWin::OpenWindowCount() { return g_openWindows; }
 void* IGraphicsWin::OpenEditorWindow(void* parentWindow) {
   HWND parent = static_cast<HWND>(parentWindow);
   parentWindow_ = parent;
-  int x = 0, y = 0, w = Width(), h = Height();
+  // The screen's scale where the host has not given one: the parent's DPI.
+  if (const UINT dpi = WindowDpi(parent)) FollowSystemScale(dpi / 96.0);
+  int x = 0, y = 0, w = EditorWindowWidth(), h = EditorWindowHeight();
   if (window_) {
     // A child's position counts from its parent's client area, so the new
     // parent is measured there: its frame must not shift the editor.
@@ -102,8 +130,6 @@ void* IGraphicsWin::OpenEditorWindow(void* parentWindow) {
     CloseEditorWindow();
     x = ownRect.left - parentOrigin.x;
     y = ownRect.top - parentOrigin.y;
-    w = ownRect.right - ownRect.left;
-    h = ownRect.bottom - ownRect.top;
   }
   ++g_openWindows;
   if (!RegisterWindowClass(&IGraphicsWin::WindowProc)) {
@@ -165,8 +191,16 @@ void IGraphicsWin::WindowDestroyed() {
   ReleaseClassIfUnused();
 }
 
-bool IGraphicsWin::PresentToWindow(const IRect& area) {
+void IGraphicsWin::WindowScaleChanged() {
+  if (!window_) return;
+  SetWindowPos(window_, nullptr, 0, 0, EditorWindowWidth(), EditorWindowHeight(),
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(window_, nullptr, FALSE);
+}
+
+bool IGraphicsWin::PresentToWindow(const IRect& logicalArea) {
   if (!window_) return false;
+  const IRect area = ToWindow(logicalArea);
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(window_, &ps);
   PIX_SysBitmap* surface = DrawSurface();
@@ -252,15 +286,25 @@ LRESULT IGraphicsWin::HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     return DefWindowProcA(hwnd, msg, wp, lp);
   }
-  const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
+  // Mouse positions in the editor's logical pixels.
+  const double x = LogicalFromWindow(GET_X_LPARAM(lp)), y = LogicalFromWindow(GET_Y_LPARAM(lp));
   switch (msg) {
+    case WM_DPICHANGED:
+      // The window moved to a monitor of another density (or the user
+      // changed it): follow, unless the host sets the scale.
+      FollowSystemScale(LOWORD(wp) / 96.0);
+      return 0;
+    case WM_DPICHANGED_AFTERPARENT:
+      // A child window learns of a new density after its parent.
+      if (const UINT dpi = WindowDpi(hwnd)) FollowSystemScale(dpi / 96.0);
+      return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       return 0;
     case WM_PAINT: {
       RECT r;
       if (GetUpdateRect(hwnd, &r, FALSE)) {
-        RedrawRect(FromRect(r));
+        RedrawRect(ToLogical(FromRect(r)));
         // Without controls nothing was presented; a region left invalid
         // would bring WM_PAINT back forever.
         ValidateRect(hwnd, nullptr);
@@ -326,7 +370,9 @@ LRESULT IGraphicsWin::HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       RECT r;
       GetWindowRect(hwnd, &r);
       const int notches = GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA;
-      RouteMouseWheel(x - r.left, y - r.top, ModifiersOf(GET_KEYSTATE_WPARAM(wp)), notches);
+      RouteMouseWheel(LogicalFromWindow(GET_X_LPARAM(lp) - r.left),
+                      LogicalFromWindow(GET_Y_LPARAM(lp) - r.top),
+                      ModifiersOf(GET_KEYSTATE_WPARAM(wp)), notches);
       return 0;
     }
     case WM_MOUSEHOVER:
@@ -347,7 +393,10 @@ LRESULT IGraphicsWin::HandleKeyDown(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     POINT p = {};
     GetCursorPos(&p);
     ScreenToClient(hwnd, &p);
-    if (RouteKeyDown(p.x, p.y, key)) return 0;
+    if (RouteKeyDown(static_cast<int>(LogicalFromWindow(p.x)),
+                     static_cast<int>(LogicalFromWindow(p.y)), key)) {
+      return 0;
+    }
   }
   // Keys the editor does not use belong to the host (transport, shortcuts).
   SendMessageA(GetAncestor(hwnd, GA_ROOT), msg, wp, lp);

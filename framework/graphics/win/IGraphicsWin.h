@@ -88,6 +88,8 @@ class IGraphicsWin : public IGraphics {
   LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT HandleEntryMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT HandleKeyDown(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  // Resizes the open window to the editor's size at its scale.
+  void WindowScaleChanged() override;
   void TimerTick();
   // The window went away without CloseEditorWindow (its parent was
   // destroyed): forget it and give the class back when it was the last one.

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "framework/graphics/IControl.h"
 #include "pix/PIX_SysBitmap.h"
@@ -108,6 +109,31 @@ unsigned ButtonMask(unsigned button) {
   }
 }
 
+// The screen's scale as desktops publish it for X11 programs: GDK_SCALE (a
+// whole factor set for the session), else the Xft.dpi resource of the root
+// window over the 96 dpi of scale 1. 0 when neither says anything usable.
+double SystemScale(Display* d) {
+  if (const char* gdk = std::getenv("GDK_SCALE")) {
+    char* end = nullptr;
+    const double v = std::strtod(gdk, &end);
+    if (end != gdk && *end == '\0' && v >= 1.0 && v <= 3.0) return v;
+  }
+  const char* resources = XResourceManagerString(d);
+  if (!resources) return 0.0;
+  const std::string text(resources);
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    if (line.compare(0, 8, "Xft.dpi:") != 0) continue;
+    char* stop = nullptr;
+    const double dpi = std::strtod(line.c_str() + 8, &stop);
+    if (stop != line.c_str() + 8 && dpi >= 48.0 && dpi <= 1000.0) return dpi / 96.0;
+  }
+  return 0.0;
+}
+
 // The double-click box and time of the Windows defaults (4 x 4 pixels,
 // 500 ms), which X leaves to each toolkit.
 constexpr int kDoubleClickDistance = 2;
@@ -162,13 +188,13 @@ void* IGraphicsX11::OpenEditorWindow(void* parentWindow) {
   const ::Window parent = static_cast<::Window>(reinterpret_cast<uintptr_t>(parentWindow));
   if (parent == 0) return nullptr;
   StopStandInDriver();
-  int x = 0, y = 0, width = Width(), height = Height();
+  int x = 0, y = 0;
   if (window_) {
     // Reopening into a (possibly new) parent keeps the place and size.
     ErrorTrap trap(window_->display);
     XWindowAttributes old;
     if (!window_->destroyed && XGetWindowAttributes(window_->display, window_->window, &old)) {
-      x = old.x, y = old.y, width = old.width, height = old.height;
+      x = old.x, y = old.y;
     }
     CloseEditorWindow();
   }
@@ -178,6 +204,8 @@ void* IGraphicsX11::OpenEditorWindow(void* parentWindow) {
   w->display = XOpenDisplay(nullptr);
   if (!w->display) return nullptr;
   Display* d = w->display;
+  if (const double scale = SystemScale(d); scale > 0.0) FollowSystemScale(scale);
+  const int width = EditorWindowWidth(), height = EditorWindowHeight();
   {
     ErrorTrap trap(d);
     tTrappedErrors = 0;
@@ -258,9 +286,18 @@ void IGraphicsX11::CloseEditorWindow() {
   XCloseDisplay(w->display);
 }
 
-bool IGraphicsX11::PresentToWindow(const IRect& area) {
+void IGraphicsX11::WindowScaleChanged() {
+  if (!window_ || window_->destroyed) return;
+  ErrorTrap trap(window_->display);
+  XResizeWindow(window_->display, window_->window, static_cast<unsigned>(EditorWindowWidth()),
+                static_cast<unsigned>(EditorWindowHeight()));
+  XFlush(window_->display);
+}
+
+bool IGraphicsX11::PresentToWindow(const IRect& logicalArea) {
   PIX_SysBitmap* surface = DrawSurface();
   if (!window_ || window_->destroyed || !surface || !surface->PixelData()) return false;
+  const IRect area = ToWindow(logicalArea);
   const int left = std::max(area.left, 0), top = std::max(area.top, 0);
   const int right = std::min(area.right, surface->Width());
   const int bottom = std::min(area.bottom, surface->Height());
@@ -444,7 +481,7 @@ void IGraphicsX11::HandleExpose(const void* xevent) {
   if (e.count == 0) {
     const IRect area = acc;
     acc = IRect{0, 0, 0, 0};
-    RedrawRect(area);
+    RedrawRect(ToLogical(area));
   }
 }
 
@@ -452,7 +489,8 @@ void IGraphicsX11::HandleButtonPress(const void* xevent) {
   const XButtonEvent& e = static_cast<const XEvent*>(xevent)->xbutton;
   if (e.button == Button4 || e.button == Button5) {
     // One wheel step is one notch (a Windows delta of 120).
-    RouteMouseWheel(e.x, e.y, ModifiersFrom(e.state), e.button == Button4 ? 1 : -1);
+    RouteMouseWheel(LogicalFromWindow(e.x), LogicalFromWindow(e.y), ModifiersFrom(e.state),
+                    e.button == Button4 ? 1 : -1);
     return;
   }
   if (e.button != Button1 && e.button != Button2 && e.button != Button3) return;
@@ -466,7 +504,7 @@ void IGraphicsX11::HandleButtonPress(const void* xevent) {
       // The press is held by the server's implicit grab until release, so a
       // double click routed as a press keeps its drags like any press.
       w.lastPressValid = false;
-      RouteDoubleClick(e.x, e.y, mods);
+      RouteDoubleClick(LogicalFromWindow(e.x), LogicalFromWindow(e.y), mods);
       return;
     }
     w.lastPressValid = true;
@@ -486,13 +524,14 @@ void IGraphicsX11::HandleButtonPress(const void* xevent) {
   request.xclient.data.l[0] = static_cast<long>(e.time);
   request.xclient.data.l[1] = kXEmbedRequestFocus;
   XSendEvent(w.display, w.parent, False, NoEventMask, &request);
-  RouteMouseDown(e.x, e.y, mods);
+  RouteMouseDown(LogicalFromWindow(e.x), LogicalFromWindow(e.y), mods);
 }
 
 void IGraphicsX11::HandleButtonRelease(const void* xevent) {
   const XButtonEvent& e = static_cast<const XEvent*>(xevent)->xbutton;
   if (e.button != Button1 && e.button != Button3) return;
-  RouteMouseUp(e.x, e.y, ModifiersFrom(e.state, 0, ButtonMask(e.button)));
+  RouteMouseUp(LogicalFromWindow(e.x), LogicalFromWindow(e.y),
+               ModifiersFrom(e.state, 0, ButtonMask(e.button)));
 }
 
 void IGraphicsX11::HandleMotion(const void* xevent) {
@@ -509,8 +548,9 @@ void IGraphicsX11::HandleMotion(const void* xevent) {
   }
   const XMotionEvent& e = latest.xmotion;
   if (e.state & (Button1Mask | Button3Mask)) {
-    RouteMouseDrag(e.x, e.y, ModifiersFrom(e.state));
-  } else if (RouteMouseHover(e.x, e.y, ModifiersFrom(e.state))) {
+    RouteMouseDrag(LogicalFromWindow(e.x), LogicalFromWindow(e.y), ModifiersFrom(e.state));
+  } else if (RouteMouseHover(LogicalFromWindow(e.x), LogicalFromWindow(e.y),
+                             ModifiersFrom(e.state))) {
     window_->leaveTracked = true;
   }
 }
@@ -518,7 +558,10 @@ void IGraphicsX11::HandleMotion(const void* xevent) {
 void IGraphicsX11::HandleKeyPress(const void* xevent) {
   XEvent event = *static_cast<const XEvent*>(xevent);
   const int key = EditorKeyCode(XLookupKeysym(&event.xkey, 0));
-  if (key >= 0 && RouteKeyDown(event.xkey.x, event.xkey.y, key)) return;
+  if (key >= 0 && RouteKeyDown(static_cast<int>(LogicalFromWindow(event.xkey.x)),
+                               static_cast<int>(LogicalFromWindow(event.xkey.y)), key)) {
+    return;
+  }
   // The host's window gets every key the editor does not use.
   event.xkey.window = window_->topLevel;
   XSendEvent(window_->display, window_->topLevel, True, KeyPressMask, &event);

@@ -9,6 +9,8 @@
 #include "framework/plugbase/IHostDrivenEditor.h"
 
 // The editor in an X11 window: a child of the host's window (XEmbed client),
+// sized and drawn at the screen's scale (the host's, or else the server's
+// published one: GDK_SCALE, then the Xft.dpi resource over 96 dpi),
 // repainted from the drawing surface by a redraw check at the editor's frame
 // rate, with the mouse, the wheel and keys routed like the Windows editor's.
 //
@@ -71,6 +73,7 @@ class IGraphicsX11 : public IGraphics, public IHostDrivenEditor {
   void HandleMotion(const void* xevent);
   void HandleKeyPress(const void* xevent);
   void HandleExpose(const void* xevent);
+  void WindowScaleChanged() override;
   // Events, then a redraw check when a period has passed.
   void IdleNow();
   void RunStandInDriver(int descriptor);

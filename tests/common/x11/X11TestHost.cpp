@@ -17,6 +17,7 @@
 // Xlib after the plug-in headers: its macros must not rename their names.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/Xatom.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/extensions/XRes.h>
 #include <X11/extensions/XTest.h>
@@ -48,6 +49,25 @@ HostDisplay::~HostDisplay() {
 }
 
 void HostDisplay::Sync() { XSync(display_, False); }
+
+void HostDisplay::SetResources(const char* text) {
+  const Window root = DefaultRootWindow(display_);
+  const Atom property = XInternAtom(display_, "RESOURCE_MANAGER", False);
+  if (text) {
+    XChangeProperty(display_, root, property, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text), static_cast<int>(strlen(text)));
+  } else {
+    XDeleteProperty(display_, root, property);
+  }
+  XSync(display_, False);
+}
+
+void HostDisplay::WindowSize(XWindow window, int* width, int* height) {
+  XWindowAttributes a = {};
+  XGetWindowAttributes(display_, window, &a);
+  *width = a.width;
+  *height = a.height;
+}
 
 XWindow HostDisplay::CreateHostWindow(int width, int height, int x, int y) {
   const int screen = DefaultScreen(display_);
@@ -402,16 +422,18 @@ std::vector<uint8_t> ReferenceEditor::Pixels(
   editor->RedrawRect(IRect{0, 0, kEditorWidth, kEditorHeight});
   const PIX_SysBitmap* surface = editor->DrawSurface();
   std::vector<uint8_t> out;
-  out.reserve(static_cast<size_t>(kEditorWidth) * kEditorHeight * 3);
-  for (int y = 0; y < kEditorHeight; ++y) {
+  out.reserve(static_cast<size_t>(surface->Width()) * surface->Height() * 3);
+  for (int y = 0; y < surface->Height(); ++y) {
     const Pixel32* row = surface->PixelData() + static_cast<size_t>(y) * surface->RowSpan();
-    for (int x = 0; x < kEditorWidth; ++x) {
+    for (int x = 0; x < surface->Width(); ++x) {
       const uint8_t* p = reinterpret_cast<const uint8_t*>(row + x);
       out.insert(out.end(), {p[0], p[1], p[2]});
     }
   }
   return out;
 }
+
+void ReferenceEditor::SetScale(double scale) { impl_->Editor()->SetEditorScale(scale); }
 
 void ReferenceEditor::ControlRect(int index, int* left, int* top, int* right, int* bottom) {
   const IRect& r = impl_->Editor()->GetControl(index)->Rect();

@@ -67,6 +67,10 @@ class HostDisplay {
   int TakeDamage();
 
   void Sync();
+  // Publishes (or with null removes) the root window's resource database, as
+  // a desktop session does with "Xft.dpi:\t192" on a 200 % screen.
+  void SetResources(const char* text);
+  void WindowSize(XWindow window, int* width, int* height);
 
  private:
   _XDisplay* display_ = nullptr;
@@ -156,6 +160,9 @@ class ReferenceEditor {
   void ControlRect(int index, int* left, int* top, int* right, int* bottom);
   // The plug-in's defaults, normalized.
   std::array<double, kNumEffectParams> Defaults();
+  // Draws at this many screen pixels per editor pixel from now on; Pixels
+  // then covers the scaled surface.
+  void SetScale(double scale);
 
  private:
   struct Impl;

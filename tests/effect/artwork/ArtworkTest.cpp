@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <memory>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "pix/PIX_BlendBlit.h"
+#include "pix/PIX_DeferredPngBitmap.h"
 #include "pix/PIX_MemBitmap.h"
 #include "pix/PIX_PngReader.h"
 #include "tests/common/BuildMachinePath.h"
@@ -113,6 +116,10 @@ INSTANTIATE_TEST_SUITE_P(All, ArtworkStrips,
 
 // ------------------------------------------------------------ microphone
 
+// The soft shadow thrown to the right pulls the alpha centroid that far
+// right of the microphone's axis.
+constexpr double kShadowBias = 2.9;
+
 TEST(ArtworkMic, HangsFromTheTopEdgeAndMovesLeftToRightInEqualSteps) {
   ASSERT_TRUE(Loaded(kMic));
   std::vector<double> centre;
@@ -132,8 +139,11 @@ TEST(ArtworkMic, HangsFromTheTopEdgeAndMovesLeftToRightInEqualSteps) {
     EXPECT_GE(topOpaque, 3) << "frame " << f << ": nothing holds it at the top edge";
     EXPECT_EQ(bottomAlpha, 0) << "frame " << f << ": it should hang free of the bottom";
   }
-  EXPECT_LT(centre.front(), kMic.width * 0.2);
-  EXPECT_GT(centre.back(), kMic.width * 0.8);
+  // Frame 0 hangs over the speaker's centre (editor x 372); the drag that
+  // sweeps the value is 237.5 pixels, and so is the head's travel, so it
+  // stays under the pointer.
+  EXPECT_NEAR(centre.front() + kMic.x, 372.0 + kShadowBias, 1.5);
+  EXPECT_NEAR(centre.back() - centre.front(), 237.5, 2.0);
   const double step = (centre.back() - centre.front()) / (kMic.frames - 1);
   for (int f = 1; f < kMic.frames; ++f) {
     EXPECT_GT(centre[f], centre[f - 1]) << "frame " << f;
@@ -396,5 +406,108 @@ INSTANTIATE_TEST_SUITE_P(Controls, ArtworkFringe,
                            return std::string(info.param.spec.name) + "_frame" +
                                   std::to_string(info.param.frame);
                          });
+
+// ------------------------------------------------------------ both sets
+
+// The file's bytes, kept for the life of the test program (a deferred bitmap
+// reads them in place).
+const std::vector<char>& FileBytes(const std::string& name) {
+  static std::map<std::string, std::vector<char>> files;
+  std::vector<char>& bytes = files[name];
+  if (bytes.empty()) {
+    std::ifstream in(BuildMachinePath(std::string(TORVA_SOURCE_DIR) + "/effect/resources/img/" +
+                                      name),
+                     std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return bytes;
+}
+
+std::unique_ptr<PIX_DeferredPngBitmap> Deferred(const std::string& name) {
+  const std::vector<char>& bytes = FileBytes(name);
+  return std::unique_ptr<PIX_DeferredPngBitmap>(
+      PIX_DeferredPngBitmap::FromPngData(bytes.data(), int(bytes.size())));
+}
+
+class ArtworkSets : public ::testing::TestWithParam<ImageSpec> {};
+
+// Every strip, at both sizes, inflates frame by frame, and each frame equals
+// the same rows of the whole image as any PNG reader decodes it.
+TEST_P(ArtworkSets, StripsDecodeFrameByFrame) {
+  const ImageSpec& spec = GetParam();
+  if (spec.frames == 1) GTEST_SKIP() << "not a strip";
+  for (const std::string suffix : {"", "@2x"}) {
+    SCOPED_TRACE(spec.name + suffix);
+    std::unique_ptr<PIX_DeferredPngBitmap> strip = Deferred(spec.name + suffix + ".png");
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(strip->HasFrameIndex());
+    const int k = suffix.empty() ? 1 : 2;
+    const int fh = spec.frameHeight * k, w = spec.width * k;
+    // A few frames alone first, then the whole image to compare with.
+    std::vector<std::vector<Pixel32>> alone;
+    const int picks[] = {0, spec.frames / 2, spec.frames - 1};
+    for (int f : picks) {
+      const Pixel32* rows = strip->FrameData(f, spec.frames);
+      ASSERT_NE(rows, nullptr) << "frame " << f;
+      std::vector<Pixel32> copy;
+      for (int y = 0; y < fh; ++y) copy.insert(copy.end(), rows + y * strip->RowSpan(), rows + y * strip->RowSpan() + w);
+      alone.push_back(copy);
+    }
+    const long long distinct = spec.frames < 3 ? spec.frames : 3;
+    EXPECT_EQ(strip->DecodedBytes(), distinct * fh * strip->RowSpan() * 4)
+        << "only the frames asked for";
+    const std::vector<char>& bytes = FileBytes(spec.name + suffix + ".png");
+    std::unique_ptr<PIX_MemBitmap> whole(PIX_DecodePngMemory(bytes.data(), int(bytes.size())));
+    ASSERT_NE(whole, nullptr);
+    for (int i = 0; i < 3; ++i)
+      for (int y = 0; y < fh; ++y)
+        for (int x = 0; x < w; ++x)
+          ASSERT_EQ(alone[i][std::size_t(y * w + x)],
+                    whole->PixelData()[std::ptrdiff_t(picks[i] * fh + y) * whole->RowSpan() + x])
+              << "frame " << picks[i] << " at " << x << "," << y;
+  }
+}
+
+// The 2x image is the 1x picture at twice the size: averaged over each 2 x 2
+// block (premultiplied) it comes within a few levels of the 1x pixel.
+TEST_P(ArtworkSets, DoubleSizeShowsTheSamePicture) {
+  const ImageSpec& spec = GetParam();
+  std::unique_ptr<PIX_DeferredPngBitmap> big = Deferred(spec.name + std::string("@2x.png"));
+  ASSERT_NE(big, nullptr);
+  const PIX_IBitmap& small = Image(spec);
+  ASSERT_EQ(big->Width(), 2 * small.Width());
+  ASSERT_EQ(big->Height(), 2 * small.Height());
+  // Frames 0 and the last are enough to see the content and its motion.
+  double error = 0;
+  long count = 0;
+  for (int f : {0, spec.frames - 1}) {
+    const Pixel32* rows = big->FrameData(f, spec.frames);
+    ASSERT_NE(rows, nullptr);
+    for (int y = 0; y < spec.frameHeight; ++y)
+      for (int x = 0; x < spec.width; ++x) {
+        double sum[4] = {0, 0, 0, 0};
+        for (int dy = 0; dy < 2; ++dy)
+          for (int dx = 0; dx < 2; ++dx) {
+            const Pixel32 p = rows[std::ptrdiff_t(2 * y + dy) * big->RowSpan() + 2 * x + dx];
+            const double a = PIX_ChannelOf(p, PIX_Alpha);
+            sum[0] += PIX_ChannelOf(p, PIX_Red) * a / 255.0;
+            sum[1] += PIX_ChannelOf(p, PIX_Green) * a / 255.0;
+            sum[2] += PIX_ChannelOf(p, PIX_Blue) * a / 255.0;
+            sum[3] += a;
+          }
+        const Rgba s = FrameAt(spec, f, x, y);
+        const double sa = s.a / 255.0;
+        error += std::fabs(sum[0] / 4 - s.r * sa) + std::fabs(sum[1] / 4 - s.g * sa) +
+                 std::fabs(sum[2] / 4 - s.b * sa) + std::fabs(sum[3] / 4 - s.a);
+        count += 4;
+      }
+  }
+  EXPECT_LT(error / count, 3.0) << "mean difference in levels";
+}
+
+INSTANTIATE_TEST_SUITE_P(All, ArtworkSets,
+                         ::testing::Values(kBackground, kLogo, kMic, kKnobs[0], kKnobs[1],
+                                           kKnobs[2]),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
