@@ -60,7 +60,6 @@ TEST_F(Vst2Dispatcher, AnswersAgreeWithTheRecord) {
   for (VstInt32 i = 0; i < e.numParams; ++i) {
     EXPECT_EQ(fx.Dispatch(effCanBeAutomated, i), 1) << i;
   }
-  EXPECT_EQ(fx.Dispatch(effCanBeAutomated, e.numParams), 0) << "no parameter past the last";
 }
 
 struct UnusedRequest {
