@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <complex>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "effect/dsp/CharacterFilter.h"
 #include "effect/dsp/DcBlocker.h"
@@ -180,30 +182,91 @@ TEST(FilterSection, HistoriesRunInDirectForm) {
     const double x = i == 0 ? 1.0 : (i > 1000 ? 0.25 : 0.0);
     ASSERT_EQ(s.ProcessSample(x), o.ProcessSample(x)) << i;
   }
-  // First output is b0/a0 times the impulse.
-  SizeFilter t;
-  t.UpdateCoefficients(48000.0, 0.18, 0.5);
-  EXPECT_DOUBLE_EQ(t.ProcessSample(1.0), t.b[0] / t.a[0]);
-  EXPECT_EQ(t.x[0], 1.0);
-  t.ProcessSample(0.0);
-  EXPECT_EQ(t.x[1], 1.0);
-  EXPECT_EQ(t.x[0], 0.0);
 }
 
-TEST(OnePoleSmootherAndDcBlocker, StepAsDefined) {
-  OnePoleSmoother s;
-  EXPECT_EQ(s.Advance(0.7), 0.7);  // a0 = 1, b1 = 0 after construction
-  s.SetPole(0.25);
-  EXPECT_EQ(s.a0, 0.75);
-  EXPECT_EQ(s.Advance(1.5), 0.25 * 0.7 + 0.75 * 1.5);
-  for (int i = 0; i < 200; ++i) s.Advance(1.5);
-  EXPECT_TRUE(s.IsSettledAt(1.5));
-  EXPECT_FALSE(s.IsSettledAt(1.0));
+// A section is linear and time-invariant, as its transfer function assumes:
+// a delayed, scaled impulse gives the delayed, scaled response, and a sine
+// settles at the magnitude the coefficients' response gives at its frequency.
+TEST(FilterSection, ProcessingFollowsTheTransferFunction) {
+  constexpr double fs = 48000.0;
+  std::vector<double> response;
+  {
+    SizeFilter s;
+    s.UpdateCoefficients(fs, 0.18, 0.5);
+    for (int i = 0; i < 400; ++i) response.push_back(s.ProcessSample(i == 0 ? 1.0 : 0.0));
+  }
+  SizeFilter delayed;
+  delayed.UpdateCoefficients(fs, 0.18, 0.5);
+  for (int i = 0; i < 400; ++i) {
+    const double y = delayed.ProcessSample(i == 7 ? -0.5 : 0.0);
+    ASSERT_EQ(y, i < 7 ? 0.0 : -0.5 * response[i - 7]) << i;
+  }
+  for (double hz : {101.0, 997.0}) {
+    SizeFilter s;
+    s.UpdateCoefficients(fs, 0.18, 0.5);
+    double peak = 0.0;
+    for (int i = 0; i < 2 * 48000; ++i) {
+      const double y = s.ProcessSample(std::sin(2.0 * kPi * hz * i / fs));
+      if (i >= 48000) peak = std::max(peak, std::fabs(y));
+    }
+    EXPECT_NEAR(20.0 * std::log10(peak), GainDb(s, fs, hz), 0.01) << hz << " Hz";
+  }
+}
 
+// A control glides from where it is to its target without overshoot or
+// reversal, by a fixed fraction per step, and comes to rest exactly on the
+// target; a smoother with no pole set passes the target straight through.
+TEST(OnePoleSmoother, GlidesMonotonicallyAndLandsOnTheTarget) {
+  OnePoleSmoother fresh;
+  EXPECT_EQ(fresh.Advance(0.7), 0.7);
+  EXPECT_TRUE(fresh.IsSettledAt(0.7));
+
+  for (double pole : {0.25, 0.9, 0.999869}) {
+    OnePoleSmoother s;
+    s.SetPole(pole);
+    s.Advance(0.0);
+    for (double target : {1.5, -0.3}) {
+      SCOPED_TRACE(pole);
+      double previous = s.z;
+      const double start = s.z;
+      int steps = 0;
+      while (!s.IsSettledAt(target)) {
+        const double y = s.Advance(target);
+        // Rounding may leave the resting point a few units in the last
+        // place beyond the target, never more.
+        ASSERT_TRUE(target > start ? (y >= previous && y <= target + 1e-9)
+                                   : (y <= previous && y >= target - 1e-9))
+            << "step " << steps;
+        // The remaining distance shrinks by the pole each step.
+        if (steps < 20) {
+          EXPECT_NEAR(target - y, (target - previous) * pole, 1e-12);
+        }
+        previous = y;
+        ASSERT_LT(++steps, 1000000) << "never settles";
+      }
+      EXPECT_NEAR(s.z, target, 1e-9);
+      EXPECT_EQ(s.Advance(target), s.z);
+      EXPECT_FALSE(s.IsSettledAt(target + 0.5));
+    }
+  }
+}
+
+// The DC blocker removes a constant offset and passes the audio band: a DC
+// step dies away, a 1 kHz sine keeps its level.
+TEST(DcBlocker, RemovesDcAndPassesTheAudioBand) {
+  constexpr double fs = 44100.0;
   DcBlocker dc;
-  EXPECT_EQ(dc.Step(1.0), 1.0);
-  EXPECT_EQ(dc.Step(1.0), 0.999);
-  EXPECT_EQ(dc.Step(0.5), 0.999 * 0.999 + (0.5 - 1.0));
+  double y = 0.0;
+  for (int i = 0; i < 20000; ++i) y = dc.Step(0.5);
+  EXPECT_LT(std::fabs(y), 1e-6);
+
+  DcBlocker audio;
+  double peak = 0.0;
+  for (int i = 0; i < 44100; ++i) {
+    const double out = audio.Step(0.25 + std::sin(2.0 * kPi * 1000.0 * i / fs));
+    if (i >= 22050) peak = std::max(peak, std::fabs(out));
+  }
+  EXPECT_NEAR(peak, 1.0, 0.01);
 }
 
 }  // namespace

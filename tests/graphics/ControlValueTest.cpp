@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "framework/graphics/IBitmapControl.h"
 #include "framework/graphics/IKnobMultiControl.h"
@@ -275,7 +276,9 @@ struct FrameCase {
   int frameIndex;
 };
 
-TEST(FrameChoice, TheValueRoundsToTheNearestFrame) {
+// The value picks the nearest frame, and the frame drawn is exactly that
+// frame of the strip: whole, inside the image, never a mix of two.
+TEST(FrameChoice, TheValueRoundsToTheNearestWholeFrame) {
   const FrameCase cases[] = {
       {61, 0.0, 0},   {61, 0.5, 30},  {61, 0.991, 59}, {61, 0.992, 60},
       {61, 1.0, 60},  {61, 1.5, 60},  {61, -0.5, 0},   {61, NAN, 0},
@@ -286,17 +289,44 @@ TEST(FrameChoice, TheValueRoundsToTheNearestFrame) {
     const FilmstripFrame f = FilmstripFrameFor(v, c.value);
     EXPECT_EQ(f.frameIndex, c.frameIndex) << c.frames << " " << c.value;
     EXPECT_EQ(f.srcX, 0);
-    EXPECT_EQ(f.srcY, f.frameIndex == 0
-                          ? 0
-                          : static_cast<int>(v.height * double(f.frameIndex) / c.frames + 0.5));
+    EXPECT_EQ(f.srcY, f.frameIndex * 74) << c.frames << " " << c.value;
   }
-  IBitmapView side = Strip(75, 74, 61);
-  side.width = 75 * 61;
-  side.height = 74;
-  side.framesSideBySide = true;
-  const FilmstripFrame f = FilmstripFrameFor(side, 0.5);
-  EXPECT_EQ(f.srcX, 75 * 30);
-  EXPECT_EQ(f.srcY, 0);
+}
+
+// Sweeping the value from 0 to 1 shows every frame of a strip, in order, each
+// for an equal share of the travel (the ends half a share), with the source
+// inside the image, in either direction of strip.
+TEST(FrameChoice, ASweepShowsEveryFrameInOrder) {
+  for (bool sideBySide : {false, true}) {
+    for (int frames : {2, 5, 61}) {
+      IBitmapView v = Strip(75, 74, frames);
+      if (sideBySide) {
+        v.width = 75 * frames;
+        v.height = 74;
+        v.framesSideBySide = true;
+      }
+      SCOPED_TRACE(frames);
+      std::vector<int> shown(frames, 0);
+      int last = 0;
+      constexpr int kSteps = 12000;
+      for (int i = 0; i <= kSteps; ++i) {
+        const FilmstripFrame f = FilmstripFrameFor(v, static_cast<double>(i) / kSteps);
+        ASSERT_GE(f.frameIndex, last) << i;
+        ASSERT_LE(f.frameIndex, last + 1) << i;
+        last = f.frameIndex;
+        ++shown[f.frameIndex];
+        EXPECT_EQ(f.srcX, sideBySide ? f.frameIndex * 75 : 0);
+        EXPECT_EQ(f.srcY, sideBySide ? 0 : f.frameIndex * 74);
+        EXPECT_LE(f.srcX + 75, v.width);
+        EXPECT_LE(f.srcY + 74, v.height);
+      }
+      const double share = static_cast<double>(kSteps) / (frames - 1);
+      for (int k = 0; k < frames; ++k) {
+        const double expected = (k == 0 || k == frames - 1) ? share / 2 : share;
+        EXPECT_NEAR(shown[k], expected, 2.0) << "frame " << k;
+      }
+    }
+  }
 }
 
 }  // namespace

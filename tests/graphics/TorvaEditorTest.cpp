@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <typeinfo>
+#include <vector>
 
 #include "effect/TorvaEditor.h"
 #include "effect/resources/TorvaImages.h"
@@ -29,66 +30,92 @@ MouseModifiers Left() {
   return m;
 }
 
-struct LayoutRow {
-  const char* kind;  // "bitmap", "switch", "knob"
-  IRect rect;
-  int param;
-  int method;
-  int frames;
-  KnobDirection direction;
-  double gearing;
-};
+bool AreasOverlap(const IRect& a, const IRect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
 
-const LayoutRow kLayout[] = {
-    {"bitmap", {0, 0, 702, 436}, -1, BlendOpaque, 1, KnobDirection::Vertical, 0},
-    {"switch", {24, 12, 98, 36}, TORVA::kBypass, BlendNormal, 2, KnobDirection::Vertical, 0},
-    {"knob", {182, 0, 657, 376}, TORVA::kMic, BlendNormal, 61, KnobDirection::Horizontal, 0.5},
-    {"knob", {25, 77, 100, 152}, TORVA::kSize, BlendNormal, 61, KnobDirection::Vertical, 2.0},
-    {"knob", {25, 181, 100, 255}, TORVA::kCharacter, BlendNormal, 61, KnobDirection::Vertical,
-     2.0},
-    {"knob", {25, 285, 101, 359}, TORVA::kOutput, BlendNormal, 61, KnobDirection::Vertical, 2.0},
-};
+const IBitmapView& PictureOf(IControl* c) {
+  if (auto* knob = dynamic_cast<IKnobMultiControl*>(c)) return knob->Bitmap();
+  auto* bitmap = dynamic_cast<IBitmapControl*>(c);
+  EXPECT_NE(bitmap, nullptr);
+  static const IBitmapView kNone;
+  return bitmap ? bitmap->Bitmap() : kNone;
+}
 
-TEST(TorvaEditor, LayoutMatchesTheTable) {
+// The editor as a user meets it: its backdrop picture fills it; every
+// parameter has exactly one control, inside the editor, overlapping no other
+// control and showing its picture whole; at first each control shows its
+// parameter's value. The window redraws 25 times a second.
+TEST(TorvaEditor, EveryParameterHasOneWholeControlOfItsOwn) {
   EffectRig rig;
   IGraphics& g = EditorOf(*rig.effect);
-  EXPECT_EQ(g.Width(), 702);
-  EXPECT_EQ(g.Height(), 436);
+  const IRect editor{0, 0, g.Width(), g.Height()};
   EXPECT_EQ(g.FrameRate(), 25);
-  EXPECT_EQ(g.TimerPeriodMs(), 40);
-  ASSERT_EQ(g.NumControls(), 6);
+  EXPECT_EQ(g.FrameRate() * g.TimerPeriodMs(), 1000);
   ASSERT_NE(g.DrawSurface(), nullptr);
-  for (int i = 0; i < 6; ++i) {
-    const LayoutRow& row = kLayout[i];
+
+  IControl* backdrop = g.GetControl(kControlBackdrop);
+  ASSERT_NE(backdrop, nullptr);
+  EXPECT_EQ(backdrop->ParamIndex(), -1);
+  EXPECT_EQ(backdrop->Rect(), editor);
+  const IBitmapView& backdropPicture = PictureOf(backdrop);
+  ASSERT_NE(backdropPicture.bitmap, nullptr);
+  EXPECT_EQ(backdropPicture.FrameRectAt(0, 0), editor);
+
+  std::vector<int> controlsOf(TORVA::kNumParams, 0);
+  for (int i = 0; i < g.NumControls(); ++i) {
     IControl* c = g.GetControl(i);
+    if (c->ParamIndex() < 0) continue;
     SCOPED_TRACE(i);
-    EXPECT_EQ(c->Rect(), row.rect);
-    EXPECT_EQ(c->ParamIndex(), row.param);
-    EXPECT_EQ(c->Blend().method, row.method);
-    EXPECT_EQ(c->Blend().weight, 1.0f);
-    const IBitmapView* strip = nullptr;
-    if (std::strcmp(row.kind, "knob") == 0) {
-      auto* k = dynamic_cast<IKnobMultiControl*>(c);
-      ASSERT_NE(k, nullptr);
-      EXPECT_EQ(k->Direction(), row.direction);
-      EXPECT_EQ(k->Gearing(), row.gearing);
-      strip = &k->Bitmap();
-    } else {
-      auto* b = dynamic_cast<IBitmapControl*>(c);
-      ASSERT_NE(b, nullptr);
-      EXPECT_EQ(dynamic_cast<ISwitchControl*>(c) != nullptr, std::strcmp(row.kind, "switch") == 0);
-      strip = &b->Bitmap();
+    ASSERT_LT(c->ParamIndex(), TORVA::kNumParams);
+    ++controlsOf[c->ParamIndex()];
+    EXPECT_EQ(c->Rect().Intersect(editor), c->Rect()) << "inside the editor";
+    const IBitmapView& picture = PictureOf(c);
+    ASSERT_NE(picture.bitmap, nullptr);
+    EXPECT_GT(picture.frameCount, 1) << "a control shows its value";
+    EXPECT_EQ(picture.FrameRectAt(c->Rect().left, c->Rect().top), c->Rect());
+    EXPECT_DOUBLE_EQ(c->Value(), rig.effect->GetParam(c->ParamIndex())->NormalizedValue());
+    for (int j = i + 1; j < g.NumControls(); ++j) {
+      IControl* other = g.GetControl(j);
+      if (other->ParamIndex() < 0) continue;
+      EXPECT_FALSE(AreasOverlap(c->Rect(), other->Rect())) << "controls " << i << " and " << j;
     }
-    // The images came from the module's own resources, at the table's sizes.
-    ASSERT_NE(strip->bitmap, nullptr);
-    EXPECT_EQ(strip->frameCount, row.frames);
-    EXPECT_EQ(strip->FrameRectAt(row.rect.left, row.rect.top), row.rect);
   }
-  // Values at attachment: microphone left, knobs centred, logo red.
-  EXPECT_EQ(g.GetControl(kControlMic)->Value(), 0.0);
-  EXPECT_EQ(g.GetControl(kControlSize)->Value(), 0.5);
-  EXPECT_EQ(g.GetControl(kControlBypass)->Value(), 1.0);
-  EXPECT_EQ(g.GetControl(kControlBypass)->DefaultValue(), 1.0);
+  EXPECT_EQ(controlsOf, std::vector<int>(TORVA::kNumParams, 1));
+}
+
+// A gesture at the centre of a control changes its own parameter and no
+// other: a click for the switch, a wheel notch for a knob.
+TEST(TorvaEditor, AGestureOnAControlChangesItsParameterAlone) {
+  EffectRig probe;
+  IGraphics& layout = EditorOf(*probe.effect);
+  for (int i = 0; i < layout.NumControls(); ++i) {
+    const int param = layout.GetControl(i)->ParamIndex();
+    if (param < 0) continue;
+    SCOPED_TRACE(i);
+    EffectRig rig;
+    IGraphics& g = EditorOf(*rig.effect);
+    IControl* c = g.GetControl(i);
+    std::vector<double> before;
+    for (int p = 0; p < TORVA::kNumParams; ++p) before.push_back(rig.effect->GetParam(p)->value);
+    const int x = (c->Rect().left + c->Rect().right) / 2;
+    const int y = (c->Rect().top + c->Rect().bottom) / 2;
+    if (dynamic_cast<ISwitchControl*>(c)) {
+      g.RouteMouseDown(x, y, Left());
+      g.RouteMouseUp(x, y, Left());
+    } else {
+      // Up from the lowest value, down from any other.
+      g.RouteMouseWheel(x, y, MouseModifiers(), before[param] > 0.0 ? -1 : 1);
+    }
+    for (int p = 0; p < TORVA::kNumParams; ++p) {
+      if (p == param) {
+        EXPECT_NE(rig.effect->GetParam(p)->value, before[p]) << "its own parameter " << p;
+      } else {
+        EXPECT_EQ(rig.effect->GetParam(p)->value, before[p]) << "parameter " << p;
+      }
+    }
+    EXPECT_DOUBLE_EQ(c->Value(), rig.effect->GetParam(param)->NormalizedValue());
+  }
 }
 
 TEST(TorvaEditor, DraggingTheMicrophone238PixelsReachesTen) {

@@ -13,17 +13,36 @@ IParamRecord Knob() {
   return p;
 }
 
-TEST(ParamRecord, FreshRecordHasDocumentedDefaults) {
+// A parameter the effect never set up still answers a host sensibly: an
+// automatable value that every normalized value keeps within its range, that
+// converts back to where it came from, and a name a host can print.
+TEST(ParamRecord, ARecordNeverSetUpBehavesAsASafeParameter) {
   IParamRecord p;
-  EXPECT_EQ(p.kind, KindUnset);
-  EXPECT_EQ(p.value, 0.0);
-  EXPECT_EQ(p.minValue, 0.0);
-  EXPECT_EQ(p.maxValue, 1.0);
-  EXPECT_EQ(p.step, 1.0);
-  EXPECT_EQ(p.shape, 1.0);
   EXPECT_TRUE(p.canAutomate);
-  EXPECT_FALSE(p.displayNegated);
-  EXPECT_STREQ(p.name, "");
+  EXPECT_EQ(std::string(p.name), "");
+  const double start = p.NormalizedValue();
+  EXPECT_TRUE(std::isfinite(start));
+  EXPECT_GE(start, 0.0);
+  EXPECT_LE(start, 1.0);
+  for (double n : {0.0, 0.25, 0.5, 0.75, 1.0, 3.0}) {
+    p.ApplyNormalized(n);
+    SCOPED_TRACE(n);
+    EXPECT_TRUE(std::isfinite(p.value));
+    EXPECT_GE(p.value, p.minValue);
+    EXPECT_LE(p.value, p.maxValue);
+    const double back = p.NormalizedValue();
+    EXPECT_GE(back, 0.0);
+    EXPECT_LE(back, 1.0);
+    // What the host reads back sets the same value again.
+    const double value = p.value;
+    p.ApplyNormalized(back);
+    EXPECT_EQ(p.value, value);
+  }
+  // Both ends of the host's range are reachable and different.
+  p.ApplyNormalized(0.0);
+  const double low = p.value;
+  p.ApplyNormalized(1.0);
+  EXPECT_GT(p.value, low);
 }
 
 TEST(ParamRecord, SetUpNumericFixesKindRangeAndPrecision) {

@@ -73,18 +73,20 @@ TEST(StateRead, BodiesOfEveryLength) {
     int result;
     std::vector<double> values;
   };
-  const std::vector<double> fresh = {0, 5, 5, 5, 1};
+  // Every read starts from values no default and no chunk here holds, so
+  // that a value kept, set or cleared each shows.
+  const std::vector<double> before = {2, 3, 4, 6, 0};
   Case cases[] = {
-      {"16 bytes: two set, the third cleared, the rest kept", Doubles({7, 8, 9}, 16), 0, -1, {7, 8, 0, 5, 1}},
-      {"longer than needed", Doubles({1, 2, 3, 4, 0, 99, 99}), 0, 40, {1, 2, 3, 4, 0}},
+      {"16 bytes: two set, the third cleared, the rest kept", Doubles({7, 8, 9}, 16), 0, -1, {7, 8, 0, 6, 0}},
+      {"longer than needed", Doubles({1, 2, 3, 4, 1, 99, 99}), 0, 40, {1, 2, 3, 4, 1}},
       {"out of range clamped", Doubles({-4, 12, 5, 5, 0.5}), 0, 40, {0, 10, 5, 5, 0.5}},
-      {"negative start reads nothing", Doubles({1, 2, 3, 4, 0}), -1, -1, fresh},
-      {"empty", StateChunk(), 0, -1, {0, 5, 5, 5, 1}},
-      {"after a header", Doubles({0, 1, 2, 3, 4, 0}), 8, 48, {1, 2, 3, 4, 0}},
+      {"negative start reads nothing", Doubles({1, 2, 3, 4, 1}), -1, -1, before},
+      {"empty: the first value cleared, the rest kept", StateChunk(), 0, -1, {0, 3, 4, 6, 0}},
+      {"after a header", Doubles({0, 1, 2, 3, 4, 1}), 8, 48, {1, 2, 3, 4, 1}},
   };
-  cases[4].values[0] = 0;  // an empty body clears parameter 0 only
   for (Case& c : cases) {
     FivePlugin plug;
+    for (int i = 0; i < 5; ++i) plug.GetParam(i)->SetPlainClamped(before[i]);
     EXPECT_EQ(plug.UnserializeState(c.chunk, c.start), c.result) << c.what;
     EXPECT_EQ(plug.Values(), c.values) << c.what;
     EXPECT_EQ(plug.changed, (std::vector<int>{0, 1, 2, 3, 4})) << c.what;

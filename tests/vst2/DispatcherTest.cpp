@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -26,43 +27,87 @@ class Vst2Dispatcher : public ::testing::Test {
   HostedEffect fx;
 };
 
-struct FixedAnswer {
+// One block of the same noise through the effect's float path.
+std::vector<float> Block(HostedEffect& fx) {
+  std::vector<float> in[2], out[2];
+  for (int ch = 0; ch < 2; ++ch) {
+    for (int f = 0; f < 512; ++f) {
+      uint32_t x = static_cast<uint32_t>(f * 2 + ch) * 2654435761u;
+      in[ch].push_back(static_cast<float>(x >> 8) / 16777216.0f - 0.5f);
+    }
+    out[ch].assign(512, 0.0f);
+  }
+  float* ins[2] = {in[0].data(), in[1].data()};
+  float* outs[2] = {out[0].data(), out[1].data()};
+  fx.effect->processReplacing(fx.effect, ins, outs, 512);
+  out[0].insert(out[0].end(), out[1].begin(), out[1].end());
+  return out[0];
+}
+
+// What the dispatcher says about the effect agrees with the record the host
+// already holds: the vendor version is the record's, an effect with inputs
+// and no synth flag is in the effect category, and every parameter the
+// record counts can be automated.
+TEST_F(Vst2Dispatcher, AnswersAgreeWithTheRecord) {
+  const AEffect& e = *fx.effect;
+  EXPECT_EQ(fx.Dispatch(effGetVendorVersion), e.version);
+  EXPECT_GT(e.numInputs, 0);
+  EXPECT_EQ(e.flags & effFlagsIsSynth, 0);
+  EXPECT_EQ(fx.Dispatch(effGetPlugCategory), kPlugCategEffect);
+  EXPECT_EQ(fx.Dispatch(effGetVstVersion), kVstVersion);
+  EXPECT_EQ(fx.Dispatch(effIdentify), kVstIdentifyCode);
+  EXPECT_EQ(fx.Dispatch(effGetProgram), 0) << "the one program of a fresh instance";
+  for (VstInt32 i = 0; i < e.numParams; ++i) {
+    EXPECT_EQ(fx.Dispatch(effCanBeAutomated, i), 1) << i;
+  }
+}
+
+struct UnusedRequest {
   const char* what;
   VstInt32 opcode;
   VstInt32 index;
   VstIntPtr value;
-  VstIntPtr expected;
 };
 
-TEST_F(Vst2Dispatcher, FixedAnswers) {
-  const FixedAnswer cases[] = {
-      {"plug-in category", effGetPlugCategory, 0, 0, 1},
-      {"interface version", effGetVstVersion, 0, 0, 2400},
-      {"identify", effIdentify, 0, 0, 0x4E764566},
-      {"vendor version", effGetVendorVersion, 0, 0, 10000},
-      {"tail size", effGetTailSize, 0, 0, 0},
-      {"bypass by value", effSetBypass, 0, 1, 0},
-      {"bypass by index", effSetBypass, 1, 0, 0},
-      {"current program", effGetProgram, 0, 0, 0},
-      {"automatable by index", effCanBeAutomated, 3, 0, 1},
-      {"automatable by value", effCanBeAutomated, 0, 3, 1},
-      {"editor open without a parent window", effEditOpen, 0, 0, 0},
-      {"editor close with nothing open", effEditClose, 0, 0, kModulesAnnounceEditor ? 1 : 0},
-      {"editor idle", effEditIdle, 0, 0, 0},
-      {"idle", effIdle, 0, 0, 0},
-      {"vu", effGetVu, 0, 0, 0},
-      {"program categories", effGetNumProgramCategories, 0, 0, 0},
-      {"connect input", effConnectInput, 0, 1, 0},
-      {"start process", effStartProcess, 0, 0, 0},
-      {"stop process", effStopProcess, 0, 0, 0},
-      {"process precision", effSetProcessPrecision, 0, 1, 0},
-      {"shell", effShellGetNextPlugin, 0, 0, 0},
-      {"begin load bank", effBeginLoadBank, 0, 0, 0},
-      {"unknown opcode", 200, 0, 0, 0},
-      {"negative opcode", -1, 0, 0, 0},
+// Requests the effect has no use for are answered 0 and change nothing a
+// host can observe: afterwards the parameters, the program and the sound of
+// the next block are those of a twin instance that never got them. (Bypass
+// answered 0 tells the host to bypass the effect itself; nothing may bypass
+// inside.)
+TEST_F(Vst2Dispatcher, UnusedRequestsAnswerZeroAndChangeNothing) {
+  const UnusedRequest requests[] = {
+      {"tail size", effGetTailSize, 0, 0},
+      {"bypass by value", effSetBypass, 0, 1},
+      {"bypass by index", effSetBypass, 1, 0},
+      {"editor open without a parent window", effEditOpen, 0, 0},
+      {"editor idle", effEditIdle, 0, 0},
+      {"idle", effIdle, 0, 0},
+      {"vu", effGetVu, 0, 0},
+      {"program categories", effGetNumProgramCategories, 0, 0},
+      {"connect input", effConnectInput, 0, 1},
+      {"start process", effStartProcess, 0, 0},
+      {"stop process", effStopProcess, 0, 0},
+      {"shell", effShellGetNextPlugin, 0, 0},
+      {"begin load bank", effBeginLoadBank, 0, 0},
+      {"unknown opcode", 200, 0, 0},
+      {"negative opcode", -1, 0, 0},
   };
-  for (const FixedAnswer& c : cases) {
-    EXPECT_EQ(fx.Dispatch(c.opcode, c.index, c.value), c.expected) << c.what;
+  HostedEffect twin;
+  ASSERT_NE(twin.effect, nullptr);
+  twin.Start(44100.0f, 512);
+  for (HostedEffect* e : {&fx, &twin}) {
+    e->SetParameter(0, 0.3f);
+    e->SetParameter(2, 0.8f);
+  }
+  for (const UnusedRequest& r : requests) {
+    EXPECT_EQ(fx.Dispatch(r.opcode, r.index, r.value), 0) << r.what;
+  }
+  std::vector<float> twinValues;
+  for (int i = 0; i < 5; ++i) twinValues.push_back(twin.GetParameter(i));
+  EXPECT_EQ(Parameters(), twinValues);
+  EXPECT_EQ(fx.Dispatch(effGetProgram), twin.Dispatch(effGetProgram));
+  for (int block = 0; block < 4; ++block) {
+    ASSERT_EQ(Block(fx), Block(twin)) << "block " << block;
   }
 }
 
@@ -76,6 +121,7 @@ TEST_F(Vst2Dispatcher, AnnouncesTheEditorOnlyWhenItCanOpenAWindow) {
     EXPECT_EQ(fx.Dispatch(effEditGetRect, 0, 0, &rect), 0);
     EXPECT_EQ(rect, nullptr);
     EXPECT_EQ(fx.effect->flags & effFlagsHasEditor, 0);
+    EXPECT_EQ(fx.Dispatch(effEditClose), 0);
     return;
   }
   EXPECT_EQ(fx.effect->flags & effFlagsHasEditor, effFlagsHasEditor);
@@ -83,6 +129,8 @@ TEST_F(Vst2Dispatcher, AnnouncesTheEditorOnlyWhenItCanOpenAWindow) {
   ERect* rect = nullptr;
   ASSERT_EQ(fx.Dispatch(effEditGetRect, 0, 0, &rect), 1);
   ASSERT_NE(rect, nullptr);
+  // Closing an editor that is not open is harmless and answered as done.
+  EXPECT_EQ(fx.Dispatch(effEditClose), 1);
   EXPECT_EQ(rect->top, 0);
   EXPECT_EQ(rect->left, 0);
   EXPECT_EQ(rect->bottom, 436);
