@@ -42,7 +42,10 @@ bool IFxLV2::SetUp(Lv2ChannelLayout layout, double sampleRate) {
   return true;
 }
 
+// The lock keeps a host that reconnects during another thread's run (which
+// the format forbids) from changing a pointer in the middle of a block.
 void IFxLV2::ConnectPort(uint32_t port, void* data) {
+  ProcessLockGuard guard(Lock());
   const uint32_t channels = static_cast<uint32_t>(channels_);
   if (port < channels) {
     audioIn_[port] = static_cast<float*>(data);

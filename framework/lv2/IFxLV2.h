@@ -8,10 +8,11 @@
 //    it as port writes through the UI host link. The UI never reaches the
 //    plug-in instance, so it works in hosts that run it in another process.
 //
-// Threads: the plug-in side follows LV2's classes: instantiate, activate,
-// deactivate and cleanup never run at the same time as run; connect_port
-// may come from either. Run takes the processing lock. The UI side runs on
-// the host's user-interface thread only.
+// Threads: the plug-in side follows LV2's classes (instantiate, activate,
+// deactivate and cleanup never at the same time as run), but a host that
+// breaks them breaks nothing: connect_port, activate and run all take the
+// processing lock. Cleanup must come last. The UI side runs on the host's
+// user-interface thread only.
 #include <vector>
 
 #include "framework/lv2/Lv2EffectInfo.h"

@@ -11,11 +11,12 @@
 #include <string>
 #include <thread>
 
+#include "tests/x11/Lv2EditorHost.h"
 #include "tests/x11/X11TestHost.h"
 
 namespace {
 
-enum class Format { Vst2, Vst3 };
+enum class Format { Vst2, Vst3, Lv2 };
 
 // Control list positions of the effect's editor.
 enum ControlIndex { kBypassSwitch = 1, kMic = 2, kSize = 3, kCharacter = 4, kOutput = 5 };
@@ -63,7 +64,12 @@ class EditorWindowTest : public ::testing::TestWithParam<Format> {
   }
 
   std::unique_ptr<EditorHost> NewHost(RunLoopFrame* f) {
-    return GetParam() == Format::Vst2 ? MakeVst2Host() : MakeVst3Host(f);
+    switch (GetParam()) {
+      case Format::Vst2: return MakeVst2Host();
+      case Format::Vst3: return MakeVst3Host(f);
+      case Format::Lv2: break;
+    }
+    return std::make_unique<Lv2EditorHost>();
   }
   // Opens the editor into `into` and lets the first redraw happen.
   XWindow OpenEditor(EditorHost& h, XWindow into) {
@@ -301,10 +307,19 @@ TEST_P(EditorWindowTest, WithoutADisplayOrParentOpeningFailsCleanly) {
   ExpectShowsHostValues(*host, editor, "opened after a failed open");
 }
 
+const char* FormatName(Format format) {
+  switch (format) {
+    case Format::Vst2: return "Vst2";
+    case Format::Vst3: return "Vst3";
+    case Format::Lv2: break;
+  }
+  return "Lv2";
+}
+
 INSTANTIATE_TEST_SUITE_P(LinuxModules, EditorWindowTest,
-                         ::testing::Values(Format::Vst2, Format::Vst3),
+                         ::testing::Values(Format::Vst2, Format::Vst3, Format::Lv2),
                          [](const ::testing::TestParamInfo<Format>& info) {
-                           return std::string(info.param == Format::Vst2 ? "Vst2" : "Vst3");
+                           return std::string(FormatName(info.param));
                          });
 
 // ---- What only one format has ----
