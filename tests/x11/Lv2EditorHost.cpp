@@ -56,6 +56,21 @@ bool Lv2EditorHost::Open(XWindow parent) {
   return true;
 }
 
+bool Lv2EditorHost::TryInstantiate(XWindow parent, const char* pluginUri, Offer offer) {
+  if (!descriptor_) return false;
+  const LV2_Feature parentFeature{LV2_UI__parent, reinterpret_cast<void*>(parent)};
+  const LV2_Feature idleFeature{LV2_UI__idleInterface, nullptr};
+  const LV2_Feature* withParent[] = {&parentFeature, &idleFeature, nullptr};
+  const LV2_Feature* withoutParent[] = {&idleFeature, nullptr};
+  void* widget = nullptr;
+  void* ui = descriptor_->instantiate(
+      descriptor_, pluginUri, kBundle.c_str(), offer == Offer::NoWriteFunction ? nullptr : &Write,
+      this, &widget, offer == Offer::NoParent ? withoutParent : withParent);
+  if (!ui) return false;
+  descriptor_->cleanup(ui);
+  return widget != nullptr;
+}
+
 void Lv2EditorHost::Close() {
   if (ui_) descriptor_->cleanup(ui_);
   ui_ = nullptr;

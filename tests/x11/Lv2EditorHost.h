@@ -41,6 +41,10 @@ class Lv2EditorHost : public EditorHost {
   double Param(int index) override;
   // Sets the host's port and reports it to an open UI.
   void SetParam(int index, double normalized) override;
+  // Instantiates a UI for `pluginUri` with parts of what a host offers
+  // missing, closes it at once; true when the UI came up.
+  enum class Offer { Everything, NoParent, NoWriteFunction };
+  bool TryInstantiate(XWindow parent, const char* pluginUri, Offer offer);
   // Sets a port value (plain, anything a host might send) and reports it.
   void SendPortValue(uint32_t port, float value);
 
