@@ -205,9 +205,6 @@ TEST_P(Lv2Audio, RatesOutsideTheUsableRangeGiveNoInstance) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Lv2Audio,
                          ::testing::Values(Lv2ChannelLayout::Stereo, Lv2ChannelLayout::Mono),
-                         [](const ::testing::TestParamInfo<Lv2ChannelLayout>& info) {
-                           return std::string(info.param == Lv2ChannelLayout::Stereo ? "Stereo"
-                                                                                      : "Mono");
-                         });
+                         LayoutTestName);
 
 }  // namespace

@@ -119,9 +119,6 @@ TEST_P(Lv2Apply, EqualsTorvaRenderFromAColdStart) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Lv2Apply,
                          ::testing::Values(Lv2ChannelLayout::Stereo, Lv2ChannelLayout::Mono),
-                         [](const ::testing::TestParamInfo<Lv2ChannelLayout>& info) {
-                           return std::string(info.param == Lv2ChannelLayout::Stereo ? "Stereo"
-                                                                                      : "Mono");
-                         });
+                         LayoutTestName);
 
 }  // namespace

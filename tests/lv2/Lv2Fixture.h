@@ -2,6 +2,7 @@
 // The bundle as an LV2 host sees it, through lilv: the world holds only
 // dist/<platform>/TORVA.lv2, and an Lv2Run is one plug-in instance with host
 // memory behind every port.
+#include <gtest/gtest.h>
 #include <lilv/lilv.h>
 
 #include <memory>
@@ -15,6 +16,11 @@
 // Test names and messages say which plug-in.
 inline void PrintTo(Lv2ChannelLayout layout, std::ostream* os) {
   *os << (layout == Lv2ChannelLayout::Stereo ? "stereo" : "mono");
+}
+
+// For INSTANTIATE_TEST_SUITE_P over the layouts.
+inline std::string LayoutTestName(const ::testing::TestParamInfo<Lv2ChannelLayout>& info) {
+  return info.param == Lv2ChannelLayout::Stereo ? "Stereo" : "Mono";
 }
 
 inline std::string BundlePath() { return std::string(TORVA_DIST_PLATFORM_DIR) + "/TORVA.lv2/"; }

@@ -2,25 +2,14 @@
 
 #include <lv2/core/lv2.h>
 
-#include <map>
-#include <memory>
-#include <mutex>
-
 #include "tests/common/ModuleLibrary.h"
 
 namespace {
 
 using EntryProc = const LV2_Descriptor* (*)(uint32_t);
 
-// The binary stays loaded until the process ends, as hosts keep it.
 EntryProc EntryOf(const std::string& path) {
-  static std::mutex mutex;
-  static std::map<std::string, std::unique_ptr<ModuleLibrary>> loaded;
-  std::lock_guard<std::mutex> lock(mutex);
-  auto& library = loaded[path];
-  if (!library) library = std::make_unique<ModuleLibrary>(path);
-  return library->IsLoaded() ? reinterpret_cast<EntryProc>(library->Symbol("lv2_descriptor"))
-                             : nullptr;
+  return reinterpret_cast<EntryProc>(KeptModuleSymbol(path, "lv2_descriptor"));
 }
 
 }  // namespace
