@@ -45,7 +45,7 @@ std::string MakerUri(const PluginIdentity& identity) {
   return base + "/";
 }
 
-const char* const kStereoAudio[2][2] = {{"in_l", "Input L"}, {"in_r", "Input R"}};
+const char* const kStereoIn[2][2] = {{"in_l", "Input L"}, {"in_r", "Input R"}};
 const char* const kStereoOut[2][2] = {{"out_l", "Output L"}, {"out_r", "Output R"}};
 
 void WriteAudioPort(std::ostream& out, int index, bool input, const char* symbol,
@@ -107,7 +107,7 @@ void WriteLv2PluginTurtle(const IFxBase& effect, const PluginIdentity& identity,
     for (int c = 0; c < channels; ++c, ++index) {
       if (index > 0) out << " ,\n";
       if (stereo) {
-        WriteAudioPort(out, index, true, kStereoAudio[c][0], kStereoAudio[c][1]);
+        WriteAudioPort(out, index, true, kStereoIn[c][0], kStereoIn[c][1]);
       } else {
         WriteAudioPort(out, index, true, "in", "Input");
       }

@@ -29,6 +29,11 @@ int main(int argc, char** argv) {
   const std::string dir = argv[1];
   std::unique_ptr<IFxBase> effect(CreatePluginInstance(nullptr));
   const PluginIdentity& identity = ModulePluginIdentity();
+  if (ModuleLv2Info().numParams != effect->NumParams()) {
+    std::fprintf(stderr, "torva-lv2-turtle: %d port symbols for %d parameters\n",
+                 ModuleLv2Info().numParams, effect->NumParams());
+    return 1;
+  }
   const bool ok =
       WriteFile(dir + "/manifest.ttl",
                 [&](std::ostream& out) { WriteLv2Manifest(identity, out); }) &&
