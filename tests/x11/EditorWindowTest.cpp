@@ -14,12 +14,22 @@
 #include <thread>
 
 #include "effect/TorvaIdentity.h"
-#include "tests/x11/Lv2EditorHost.h"
-#include "tests/x11/X11TestHost.h"
+#include "tests/common/x11/Lv2EditorHost.h"
+#include "tests/common/x11/X11TestHost.h"
 
 namespace {
 
 enum class Format { Vst2, Vst3, Lv2 };
+
+const char* FormatName(Format f) {
+  switch (f) {
+    case Format::Vst2: return "Vst2";
+    case Format::Vst3: return "Vst3";
+    case Format::Lv2: break;
+  }
+  return "Lv2";
+}
+void PrintTo(Format f, std::ostream* os) { *os << FormatName(f); }
 
 // Control list positions of the effect's editor.
 enum ControlIndex { kBypassSwitch = 1, kMic = 2, kSize = 3, kCharacter = 4, kOutput = 5 };
@@ -308,15 +318,6 @@ TEST_P(EditorWindowTest, WithoutADisplayOrParentOpeningFailsCleanly) {
   const XWindow editor = OpenEditor(*host, parent);
   ASSERT_NE(editor, 0u);
   ExpectShowsHostValues(*host, editor, "opened after a failed open");
-}
-
-const char* FormatName(Format format) {
-  switch (format) {
-    case Format::Vst2: return "Vst2";
-    case Format::Vst3: return "Vst3";
-    case Format::Lv2: break;
-  }
-  return "Lv2";
 }
 
 INSTANTIATE_TEST_SUITE_P(LinuxModules, EditorWindowTest,

@@ -1,4 +1,4 @@
-#include "tests/x11/X11TestHost.h"
+#include "tests/common/x11/X11TestHost.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -13,7 +13,7 @@
 #include "framework/graphics/IGraphics.h"
 #include "pix/PIX_PngReader.h"
 #include "pix/PIX_SysBitmap.h"
-#include "tests/x11/XvfbServer.h"
+#include "tests/common/x11/XvfbServer.h"
 
 // Xlib after the plug-in headers: its macros must not rename their names.
 #include <X11/Xlib.h>

@@ -1,4 +1,4 @@
-#include "tests/misuse/Lv2Instance.h"
+#include "tests/common/misuse/Lv2Instance.h"
 
 #include <lv2/core/lv2.h>
 

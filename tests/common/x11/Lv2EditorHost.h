@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/common/ModuleLibrary.h"
-#include "tests/x11/X11TestHost.h"
+#include "tests/common/x11/X11TestHost.h"
 
 #include <lv2/ui/ui.h>
 

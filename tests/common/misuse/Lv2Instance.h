@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/misuse/StereoBuffers.h"
+#include "tests/common/misuse/StereoBuffers.h"
 
 struct LV2_Descriptor;
 

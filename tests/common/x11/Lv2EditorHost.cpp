@@ -1,4 +1,4 @@
-#include "tests/x11/Lv2EditorHost.h"
+#include "tests/common/x11/Lv2EditorHost.h"
 
 #include <lv2/core/lv2.h>
 #include <lv2/ui/ui.h>
