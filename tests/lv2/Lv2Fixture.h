@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "effect/TorvaIdentity.h"
+#include "tests/common/DeliverableDir.h"
 #include "framework/lv2/Lv2EffectInfo.h"
 
 // Test names and messages say which plug-in.
@@ -23,7 +24,8 @@ inline std::string LayoutTestName(const ::testing::TestParamInfo<Lv2ChannelLayou
   return info.param == Lv2ChannelLayout::Stereo ? "Stereo" : "Mono";
 }
 
-inline std::string BundlePath() { return std::string(TORVA_DIST_PLATFORM_DIR) + "/TORVA.lv2/"; }
+// The bundle in the build's dist/<platform>/ or an unpacked release.
+inline std::string BundlePath() { return DeliverableDir() + "/TORVA.lv2/"; }
 
 // One lilv world with the bundle loaded; the URIs a test asks about.
 class Lv2World {

@@ -8,9 +8,10 @@
 
 #include "effect/TORVA.h"
 #include "effect/TorvaIdentity.h"
+#include "tests/common/DeliverableDir.h"
 
 namespace {
-const std::string kBundle = std::string(TORVA_DIST_PLATFORM_DIR) + "/TORVA.lv2/";
+const std::string kBundle = DeliverableDir() + "/TORVA.lv2/";
 const std::string kPrefix = std::string(kTorvaIdentity.makerUrl) + "/lv2/torva/";
 }  // namespace
 
