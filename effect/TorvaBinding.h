@@ -12,6 +12,9 @@ using TorvaBinding = IFxVST3;
 #elif defined(TORVA_BINDING_CLAP)
 #include "framework/clap/IFxCLAP.h"
 using TorvaBinding = IFxCLAP;
+#elif defined(TORVA_BINDING_LV2)
+#include "framework/lv2/IFxLV2.h"
+using TorvaBinding = IFxLV2;
 #else
 #include "framework/offline/IFxOffline.h"
 using TorvaBinding = IFxOffline;

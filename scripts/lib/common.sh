@@ -39,6 +39,10 @@ install_prerequisites() {
     libx11-dev libxtst-dev libxdamage-dev libxres-dev
   # scripts/format-check, run by scripts/test.
   ensure_packages clang-format
+  # The LV2 bundle: LV2's headers; lilv, its command-line hosts and the Turtle
+  # checker (lv2_validate runs sordi's sord_validate) for the tests; jalv and
+  # a JACK server to try the bundle in a real host.
+  ensure_packages lv2-dev liblilv-dev lilv-utils sordi jalv jackd2
   # Third-party libraries that have to be cross-built for Windows.
   local dep
   for dep in "$TORVA_ROOT"/scripts/deps/*.sh; do

@@ -23,3 +23,8 @@ class ModuleLibrary {
   void* handle_ = nullptr;
   std::string error_;
 };
+
+// Any thread: `symbol` of the module at `path`, loaded on the first call for
+// that path and kept until the process ends, as hosts keep their modules.
+// Null when the module cannot be loaded or does not export the name.
+void* KeptModuleSymbol(const std::string& path, const char* symbol);

@@ -3,9 +3,11 @@
 // processing; parameter sets with NaN, infinities and out-of-range values;
 // state round trips and garbage states; block-size, sample-rate, activation
 // and bus changes. Every block must come out finite (or be refused as such)
-// and every parameter must stay inside 0..1.
-//   torva-storm [--seconds S] [--module vst2|vst3|clap|both|all] [--seed N]
-// ("both" is the two VST formats, as before CLAP; "all" adds CLAP.)
+// and every parameter must stay inside 0..1. The LV2 plug-ins have no state
+// and no parameter getter: their storm is runs, control port values,
+// reconnected ports, activation cycles and instances at odd rates.
+//   torva-storm [--seconds S] [--module vst2|vst3|clap|lv2|both|all] [--seed N]
+// ("both" is the two VST formats; "all" is every module.)
 // Exit status 0 when nothing was found, 1 on a fault (one line per kind on
 // stderr), 2 on bad options.
 #include <atomic>
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "tests/common/clap/ClapTestHost.h"
+#include "tests/common/misuse/Lv2Instance.h"
 #include "tests/common/misuse/Vst2Instance.h"
 #include "tests/common/misuse/Vst3Instance.h"
 #include "tests/common/vst3/HostObjects.h"
@@ -369,6 +372,84 @@ void StormClap(double seconds, unsigned seed, Report& report) {
 
 }  // namespace
 
+void StormLv2(double seconds, unsigned seed, Report& report) {
+  const std::string binary = kDist + "/TORVA.lv2/TORVA.so";
+  Lv2Instance stereo(binary, 0, 48000.0);
+  Lv2Instance mono(binary, 1, 44100.0);
+  if (!stereo.Ok() || !mono.Ok()) {
+    report.Fault("lv2: the plug-ins could not be instantiated");
+    return;
+  }
+  Lv2Instance* instances[] = {&stereo, &mono};
+  const int frameCounts[] = {0, 1, 7, 64, 511, 1024, 1025, 3000};
+  const double rates[] = {1.0, 10.0, 7999.0, 8000.0, 44100.0, 96000.0, 768000.0, 768001.0,
+                          1.0e9, 0.0, -48000.0, std::nan(""), HUGE_VAL};
+  // Control values as a host hands them over: staged by one thread, copied
+  // into the port memory by the audio thread before each run.
+  std::mutex staging;
+  float staged[2][Lv2Instance::kNumControls] = {{0, 5, 5, 5, 1}, {0, 5, 5, 5, 1}};
+  // Memory a careless host connects ports to: long enough for any run here.
+  static float stray[2][4096];
+  RunThreads(seconds, seed, [&](int role, std::mt19937& rng) {
+    const int which = static_cast<int>(rng() % 2);
+    Lv2Instance& fx = *instances[which];
+    switch (role) {
+      case kAudio: {
+        {
+          std::lock_guard<std::mutex> lock(staging);
+          for (uint32_t i = 0; i < Lv2Instance::kNumControls; ++i) {
+            *fx.Control(static_cast<int>(i)) = staged[which][i];
+          }
+        }
+        if (!fx.RunIsFinite(Pick(rng, frameCounts))) report.Fault("lv2: a run came out non-finite");
+        ++report.blocks;
+        break;
+      }
+      case kParameters: {
+        std::lock_guard<std::mutex> lock(staging);
+        staged[which][rng() % Lv2Instance::kNumControls] = static_cast<float>(NastyValue(rng) * 12.0);
+        ++report.parameterSets;
+        break;
+      }
+      case kState: {
+        // Ports reconnected to stray memory, to nothing, or past the last.
+        const uint32_t port = static_cast<uint32_t>(rng() % (fx.NumPorts() + 2));
+        const bool audio = port < static_cast<uint32_t>(2 * fx.Channels());
+        void* audioTargets[] = {nullptr, stray[0], stray[1]};
+        void* controlTargets[] = {nullptr, fx.Control(static_cast<int>(rng() % 5))};
+        fx.ConnectPort(port, audio ? Pick(rng, audioTargets) : Pick(rng, controlTargets));
+        ++report.stateTrips;
+        break;
+      }
+      case kSetup:
+        if (rng() % 4 == 0) {
+          const double rate = Pick(rng, rates);
+          Lv2Instance other(kDist + "/TORVA.lv2/TORVA.so", rng() % 3, rate);
+          const bool usable = rate >= 8000.0 && rate <= 768000.0;
+          if (other.Ok() && !usable) report.Fault("lv2: an instance at an unusable rate");
+          if (other.Ok() && !other.RunIsFinite(Pick(rng, frameCounts))) {
+            report.Fault("lv2: a new instance's run came out non-finite");
+          }
+        } else if (rng() % 2 == 0) {
+          fx.Deactivate();
+        } else {
+          fx.Activate();
+        }
+        ++report.setups;
+        break;
+    }
+  });
+  for (Lv2Instance* fx : instances) {
+    for (uint32_t i = 0; i < Lv2Instance::kNumControls; ++i) {
+      fx->ConnectPort(static_cast<uint32_t>(2 * fx->Channels()) + i, fx->Control(static_cast<int>(i)));
+    }
+    fx->Activate();
+    if (!fx->RunIsFinite(512)) report.Fault("lv2: the last run came out non-finite");
+  }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   double seconds = 5.0;
   std::string module = "both";
@@ -384,9 +465,9 @@ int main(int argc, char** argv) {
       }
     } else if (i + 1 < argc && arg == "--module") {
       module = argv[++i];
-      if (module != "vst2" && module != "vst3" && module != "clap" && module != "both" &&
-          module != "all") {
-        std::fprintf(stderr, "torva-storm: --module must be vst2, vst3, clap, both or all\n");
+      if (module != "vst2" && module != "vst3" && module != "clap" && module != "lv2" &&
+          module != "both" && module != "all") {
+        std::fprintf(stderr, "torva-storm: --module must be vst2, vst3, clap, lv2, both or all\n");
         return 2;
       }
     } else if (i + 1 < argc && arg == "--seed") {
@@ -397,16 +478,18 @@ int main(int argc, char** argv) {
     }
   }
   int status = 0;
-  for (const char* format : {"vst2", "vst3", "clap"}) {
-    const bool vst = std::strcmp(format, "clap") != 0;
+  for (const char* format : {"vst2", "vst3", "clap", "lv2"}) {
+    const bool vst = std::strcmp(format, "vst2") == 0 || std::strcmp(format, "vst3") == 0;
     if (module != "all" && module != format && !(module == "both" && vst)) continue;
     Report report;
     if (std::strcmp(format, "vst2") == 0) {
       StormVst2(seconds, seed, report);
     } else if (std::strcmp(format, "vst3") == 0) {
       StormVst3(seconds, seed, report);
-    } else {
+    } else if (std::strcmp(format, "clap") == 0) {
       StormClap(seconds, seed, report);
+    } else {
+      StormLv2(seconds, seed, report);
     }
     std::printf("%s: %.1f s, %ld blocks, %ld parameter sets, %ld state round trips, %ld set-up "
                 "changes, %ld faults\n",

@@ -1,4 +1,4 @@
-// Both Linux modules' editors in a host window of our own on a private X
+// Every Linux module's editor in a host window of our own on a private X
 // server: what the window shows against the off-screen editor, real input
 // through XTest, repeated and parallel opening, and an idle editor that
 // leaves the screen alone.
@@ -7,19 +7,29 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <thread>
 
+#include "effect/TorvaIdentity.h"
 #include "tests/common/x11/ClapEditorHost.h"
+#include "tests/common/x11/Lv2EditorHost.h"
 #include "tests/common/x11/X11TestHost.h"
 
 namespace {
 
-enum class Format { Vst2, Vst3, Clap };
+enum class Format { Vst2, Vst3, Clap, Lv2 };
 
 const char* FormatName(Format f) {
-  return f == Format::Vst2 ? "Vst2" : f == Format::Vst3 ? "Vst3" : "Clap";
+  switch (f) {
+    case Format::Vst2: return "Vst2";
+    case Format::Vst3: return "Vst3";
+    case Format::Clap: return "Clap";
+    case Format::Lv2: break;
+  }
+  return "Lv2";
 }
 
 void PrintTo(Format f, std::ostream* os) { *os << FormatName(f); }
@@ -70,8 +80,13 @@ class EditorWindowTest : public ::testing::TestWithParam<Format> {
   }
 
   std::unique_ptr<EditorHost> NewHost(RunLoopFrame* f) {
-    if (GetParam() == Format::Clap) return std::make_unique<ClapEditorHost>();
-    return GetParam() == Format::Vst2 ? MakeVst2Host() : MakeVst3Host(f);
+    switch (GetParam()) {
+      case Format::Vst2: return MakeVst2Host();
+      case Format::Vst3: return MakeVst3Host(f);
+      case Format::Clap: return std::make_unique<ClapEditorHost>();
+      case Format::Lv2: break;
+    }
+    return std::make_unique<Lv2EditorHost>();
   }
   // Opens the editor into `into` and lets the first redraw happen.
   XWindow OpenEditor(EditorHost& h, XWindow into) {
@@ -341,7 +356,7 @@ TEST_P(EditorWindowTest, WithoutADisplayOrParentOpeningFailsCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LinuxModules, EditorWindowTest,
-                         ::testing::Values(Format::Vst2, Format::Vst3, Format::Clap),
+                         ::testing::Values(Format::Vst2, Format::Vst3, Format::Clap, Format::Lv2),
                          [](const ::testing::TestParamInfo<Format>& info) {
                            return std::string(FormatName(info.param));
                          });
@@ -548,6 +563,129 @@ TEST_P(ClapEditorTest, TheHostsTimerIsNeededTheDescriptorIsNot) {
 INSTANTIATE_TEST_SUITE_P(LinuxModules, ClapEditorTest, ::testing::Values(Format::Clap),
                          [](const ::testing::TestParamInfo<Format>&) {
                            return std::string("Clap");
+                         });
+
+class Lv2EditorTest : public EditorWindowTest {
+ protected:
+  Lv2EditorHost& Lv2() { return static_cast<Lv2EditorHost&>(*host); }
+};
+
+// Ports are the UI's only link: a drag writes the dragged control's port
+// (plain value, float format) between a grab and a release, and a port event
+// moves the editor without being written back.
+TEST_P(Lv2EditorTest, EditsLeaveAsPortWritesAndPortEventsMoveTheEditor) {
+  host = NewHost(&frame);
+  const XWindow editor = OpenEditor(*host, parent);
+  ASSERT_NE(editor, 0u);
+  EXPECT_EQ(reinterpret_cast<XWindow>(Lv2().Widget()), editor) << "the widget is the window";
+  EXPECT_EQ(Lv2().ResizedWidth(), kEditorWidth) << "ui:resize tells the editor's size";
+  EXPECT_EQ(Lv2().ResizedHeight(), kEditorHeight);
+  EXPECT_EQ(Lv2().LastIdleAnswer(), 0) << "open";
+  EXPECT_TRUE(Lv2().TakeWrites().empty()) << "opening writes nothing";
+
+  const Point mic = Centre(kMic);
+  Drag(*host, editor, mic, {mic.x + 120, mic.y});
+  const std::vector<Lv2EditorHost::PortWrite> writes = Lv2().TakeWrites();
+  ASSERT_GE(writes.size(), 2u);
+  float last = 0.0f;
+  for (const Lv2EditorHost::PortWrite& w : writes) {
+    EXPECT_EQ(w.port, Lv2EditorHost::kFirstControlPort + kParamMic);
+    EXPECT_EQ(w.size, sizeof(float));
+    EXPECT_EQ(w.format, 0u);
+    EXPECT_GE(w.value, last) << "a drag to the right only raises the placement";
+    last = w.value;
+  }
+  EXPECT_GT(last, 2.0f);
+  EXPECT_LE(last, 10.0f);
+  const std::vector<Lv2EditorHost::Touch> touches = Lv2().TakeTouches();
+  ASSERT_EQ(touches.size(), 2u);
+  EXPECT_EQ(touches[0].port, Lv2EditorHost::kFirstControlPort + kParamMic);
+  EXPECT_TRUE(touches[0].grabbed);
+  EXPECT_FALSE(touches[1].grabbed);
+
+  host->SetParam(kParamSize, 0.8);
+  host->SetParam(kParamBypass, 0.0);
+  PumpFor(*host, display, 100);
+  EXPECT_TRUE(Lv2().TakeWrites().empty()) << "a port event is not echoed";
+  ExpectShowsHostValues(*host, editor, "after port events");
+}
+
+// Port events no host should send leave the editor showing what the effect
+// would apply: clamped, rounded or refused values; other formats, sizes and
+// ports are ignored.
+TEST_P(Lv2EditorTest, BadPortEventsAreClampedOrIgnored) {
+  host = NewHost(&frame);
+  const XWindow editor = OpenEditor(*host, parent);
+  ASSERT_NE(editor, 0u);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const uint32_t first = Lv2EditorHost::kFirstControlPort;
+  Lv2().SendPortValue(first + kParamMic, 40.0f);
+  Lv2().SendPortValue(first + kParamSize, -2.0f);
+  Lv2().SendPortValue(first + kParamCharacter, 7.0f);
+  Lv2().SendPortValue(first + kParamCharacter, nan);
+  Lv2().SendPortValue(first + kParamOutput, std::numeric_limits<float>::infinity());
+  Lv2().SendPortValue(first + kParamBypass, 0.2f);
+  Lv2().SendPortValue(0, 3.0f);      // an audio port
+  Lv2().SendPortValue(first + 5, 3.0f);  // past the last
+  PumpFor(*host, display, 100);
+  // mic 10, size 0, character 7 (NaN refused), output 5 (infinity refused),
+  // bypass on (a toggle is on above zero).
+  const std::array<double, kNumEffectParams> expected = {1.0, 0.0, 0.7, 0.5, 1.0};
+  EXPECT_EQ(CountDifferences(display.ReadPixels(editor, kEditorWidth, kEditorHeight),
+                             reference.Pixels(expected)),
+            0);
+  EXPECT_TRUE(Lv2().TakeWrites().empty());
+}
+
+// The same values through port events and on torva-snapshot's command line
+// give the same picture.
+TEST_P(Lv2EditorTest, ShowsWhatTorvaSnapshotDrawsAtTheSameValues) {
+  host = NewHost(&frame);
+  const XWindow editor = OpenEditor(*host, parent);
+  ASSERT_NE(editor, 0u);
+  const float values[kNumEffectParams] = {7.3f, 2.0f, 9.0f, 4.0f, 0.0f};
+  for (int i = 0; i < kNumEffectParams; ++i) {
+    Lv2().SendPortValue(Lv2EditorHost::kFirstControlPort + static_cast<uint32_t>(i), values[i]);
+  }
+  PumpFor(*host, display, 100);
+  const std::string png = ::testing::TempDir() + "torva-lv2-snapshot.png";
+  char command[512];
+  std::snprintf(command, sizeof command,
+                "'%s' --mic %g --size %g --character %g --output %g --bypass %g '%s' >/dev/null",
+                TORVA_SNAPSHOT_PATH, values[0], values[1], values[2], values[3], values[4],
+                png.c_str());
+  ASSERT_EQ(std::system(command), 0) << command;
+  const std::vector<uint8_t> snapshot = ReadPngPixels(png);
+  std::remove(png.c_str());
+  ASSERT_EQ(snapshot.size(), static_cast<size_t>(kEditorWidth) * kEditorHeight * 3);
+  EXPECT_EQ(CountDifferences(display.ReadPixels(editor, kEditorWidth, kEditorHeight), snapshot),
+            0);
+}
+
+// No UI without the host's window, for a plug-in of another bundle, or
+// without a way to write ports; the host can still open one afterwards.
+TEST_P(Lv2EditorTest, InstantiationNeedsAParentThePluginAndAWriteFunction) {
+  host = NewHost(&frame);
+  const std::string prefix = std::string(kTorvaIdentity.makerUrl) + "/lv2/torva/";
+  EXPECT_FALSE(Lv2().TryInstantiate(parent, (prefix + "stereo").c_str(),
+                                    Lv2EditorHost::Offer::NoParent));
+  EXPECT_FALSE(Lv2().TryInstantiate(parent, (prefix + "quad").c_str(),
+                                    Lv2EditorHost::Offer::Everything));
+  EXPECT_FALSE(Lv2().TryInstantiate(parent, nullptr, Lv2EditorHost::Offer::Everything));
+  EXPECT_FALSE(Lv2().TryInstantiate(parent, (prefix + "stereo").c_str(),
+                                    Lv2EditorHost::Offer::NoWriteFunction));
+  EXPECT_TRUE(display.Children(parent).empty());
+  EXPECT_TRUE(Lv2().TryInstantiate(parent, (prefix + "mono").c_str(),
+                                   Lv2EditorHost::Offer::Everything));
+  EXPECT_TRUE(display.Children(parent).empty()) << "cleaned up";
+  const XWindow editor = OpenEditor(*host, parent);
+  ASSERT_NE(editor, 0u);
+  ExpectShowsHostValues(*host, editor, "opened after refusals");
+}
+
+INSTANTIATE_TEST_SUITE_P(LinuxModules, Lv2EditorTest, ::testing::Values(Format::Lv2),
+                         [](const ::testing::TestParamInfo<Format>&) {
+                           return std::string("Lv2");
                          });
 
 }  // namespace

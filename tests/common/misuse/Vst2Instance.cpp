@@ -1,9 +1,6 @@
 #include "tests/common/misuse/Vst2Instance.h"
 
 #include <cmath>
-#include <map>
-#include <memory>
-#include <mutex>
 
 #include "tests/common/ModuleLibrary.h"
 
@@ -16,15 +13,8 @@ VstIntPtr SilentHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, floa
   return opcode == audioMasterVersion ? 2400 : 0;
 }
 
-// Modules stay loaded until the process ends, as hosts keep them.
 EntryProc EntryOf(const std::string& path) {
-  static std::mutex mutex;
-  static std::map<std::string, std::unique_ptr<ModuleLibrary>> loaded;
-  std::lock_guard<std::mutex> lock(mutex);
-  auto& library = loaded[path];
-  if (!library) library = std::make_unique<ModuleLibrary>(path);
-  return library->IsLoaded() ? reinterpret_cast<EntryProc>(library->Symbol("VSTPluginMain"))
-                             : nullptr;
+  return reinterpret_cast<EntryProc>(KeptModuleSymbol(path, "VSTPluginMain"));
 }
 
 }  // namespace

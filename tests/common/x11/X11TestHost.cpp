@@ -11,6 +11,7 @@
 #include "effect/TORVA.h"
 #include "framework/graphics/IControl.h"
 #include "framework/graphics/IGraphics.h"
+#include "pix/PIX_PngReader.h"
 #include "pix/PIX_SysBitmap.h"
 #include "tests/common/x11/XvfbServer.h"
 
@@ -438,6 +439,20 @@ void ReferenceEditor::SetScale(double scale) { impl_->Editor()->SetEditorScale(s
 void ReferenceEditor::ControlRect(int index, int* left, int* top, int* right, int* bottom) {
   const IRect& r = impl_->Editor()->GetControl(index)->Rect();
   *left = r.left, *top = r.top, *right = r.right, *bottom = r.bottom;
+}
+
+std::vector<uint8_t> ReadPngPixels(const std::string& path) {
+  std::unique_ptr<PIX_IBitmap> image(PIX_DecodePngFile(path.c_str(), nullptr));
+  std::vector<uint8_t> out;
+  if (!image) return out;
+  for (int y = 0; y < image->Height(); ++y) {
+    const Pixel32* row = image->PixelData() + static_cast<size_t>(y) * image->RowSpan();
+    for (int x = 0; x < image->Width(); ++x) {
+      const uint8_t* p = reinterpret_cast<const uint8_t*>(row + x);
+      out.insert(out.end(), {p[0], p[1], p[2]});
+    }
+  }
+  return out;
 }
 
 int CountDifferences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {

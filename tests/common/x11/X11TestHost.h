@@ -169,5 +169,8 @@ class ReferenceEditor {
   std::unique_ptr<Impl> impl_;
 };
 
+// B, G, R per pixel of a PNG file (empty when it cannot be read).
+std::vector<uint8_t> ReadPngPixels(const std::string& path);
+
 // How many of the bytes differ, for messages.
 int CountDifferences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b);

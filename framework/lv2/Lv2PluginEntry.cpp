@@ -1,0 +1,79 @@
+// The plug-in binary's entry: lv2_descriptor hands the host one descriptor
+// per channel layout, whose callbacks are thin forwards to IFxLV2 under the
+// one host-call error policy.
+#include <lv2/core/lv2.h>
+
+#include <string>
+
+#include "framework/lv2/IFxLV2.h"
+#include "framework/plugbase/HostCallGuard.h"
+#include "framework/plugbase/ModuleCreationLock.h"
+#include "framework/plugbase/ModuleExport.h"
+#include "framework/plugbase/PluginIdentity.h"
+
+namespace {
+
+IFxLV2* Effect(LV2_Handle handle) { return static_cast<IFxLV2*>(handle); }
+
+// Instantiation class, any thread: one effect at a time, as in every module.
+template <Lv2ChannelLayout kLayout>
+LV2_Handle Instantiate(const LV2_Descriptor*, double rate, const char*,
+                       const LV2_Feature* const*) {
+  return GuardHostCall(static_cast<LV2_Handle>(nullptr), [&]() -> LV2_Handle {
+    ProcessLockGuard creation(ModuleCreationLock());
+    IFxLV2* effect = CreatePluginInstance(nullptr);
+    if (!effect->SetUp(kLayout, rate)) {
+      delete effect;
+      return nullptr;
+    }
+    return effect;
+  });
+}
+
+void ConnectPort(LV2_Handle handle, uint32_t port, void* data) {
+  if (handle) Effect(handle)->ConnectPort(port, data);
+}
+
+void Activate(LV2_Handle handle) {
+  if (handle) Effect(handle)->Activate();
+}
+
+// Audio thread. Nothing here allocates, so nothing can throw; the guard
+// still keeps any surprise out of the host.
+void Run(LV2_Handle handle, uint32_t frames) {
+  if (handle) GuardHostCall([&] { Effect(handle)->Run(frames); });
+}
+
+void Deactivate(LV2_Handle handle) {
+  if (handle) Effect(handle)->ActivationChanged(false);
+}
+
+void Cleanup(LV2_Handle handle) { delete Effect(handle); }
+
+const void* ExtensionData(const char*) { return nullptr; }
+
+// The URIs are made once, on the first call, and live as long as the module.
+struct Descriptors {
+  std::string uris[kNumLv2Layouts];
+  LV2_Descriptor records[kNumLv2Layouts];
+  Descriptors() {
+    const PluginIdentity& identity = ModulePluginIdentity();
+    uris[0] = Lv2PluginUri(identity, Lv2ChannelLayout::Stereo);
+    uris[1] = Lv2PluginUri(identity, Lv2ChannelLayout::Mono);
+    records[0] = {uris[0].c_str(), &Instantiate<Lv2ChannelLayout::Stereo>, &ConnectPort, &Activate,
+                  &Run, &Deactivate, &Cleanup, &ExtensionData};
+    records[1] = {uris[1].c_str(), &Instantiate<Lv2ChannelLayout::Mono>, &ConnectPort, &Activate,
+                  &Run, &Deactivate, &Cleanup, &ExtensionData};
+  }
+};
+
+}  // namespace
+
+// Any thread, before any instance exists: the descriptor at `index`, null
+// past the last.
+TORVA_MODULE_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) {
+  return GuardHostCall(static_cast<const LV2_Descriptor*>(nullptr), [&]() -> const LV2_Descriptor* {
+    static const Descriptors descriptors;
+    return index < kNumLv2Layouts ? &descriptors.records[index] : nullptr;
+  });
+}
