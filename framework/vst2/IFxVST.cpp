@@ -235,7 +235,7 @@ void IFxVST::UpdateEditorSize(int width, int height) {
   editorRect_.left = 0;
   editorRect_.bottom = static_cast<VstInt16>(height);
   editorRect_.right = static_cast<VstInt16>(width);
-  EditorResized(nullptr);
+  EditorResized(width, height);
 }
 
 void IFxVST::SetLatency(int samples) {

@@ -69,7 +69,7 @@ TEST(EffectDefinition, ParameterTableInHostOrder) {
     EXPECT_TRUE(p.displayTexts.empty());
     EXPECT_FALSE(p.displayNegated);
     EXPECT_TRUE(p.canAutomate);
-    EXPECT_EQ(p.FormatValueText(p.value, false, true), rows[i].text);
+    EXPECT_EQ(p.FormatValueText(p.value, ParamValueForm::Plain), rows[i].text);
   }
 }
 

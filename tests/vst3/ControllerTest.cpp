@@ -278,6 +278,9 @@ TEST(Vst3Controller, NormalizedValuesByIdentifier) {
   EXPECT_EQ(s.controller->getParamNormalized(5), 0.0);
   EXPECT_EQ(s.controller->setParamNormalized(1, 0.25), kResultOk);
   EXPECT_DOUBLE_EQ(s.controller->getParamNormalized(1), 0.25);
+  EXPECT_EQ(s.controller->setParamNormalized(1, std::nan("")), kResultFalse);
+  EXPECT_EQ(s.controller->setParamNormalized(1, HUGE_VAL), kResultFalse);
+  EXPECT_DOUBLE_EQ(s.controller->getParamNormalized(1), 0.25);
   EXPECT_EQ(s.controller->setParamNormalized(4, 0.4), kResultOk);
   EXPECT_EQ(s.controller->getParamNormalized(4), 0.0);
   EXPECT_EQ(s.controller->setParamNormalized(kHostBypassParamId, 1.0), kResultOk);
