@@ -17,7 +17,7 @@
 
 #include "effect/TORVA.h"
 #include "effect/dsp/Waveshaper.h"
-#include "tests/effect/OracleCabinet.h"
+#include "tests/common/oracle/OracleCabinet.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "tests/effect/EffectRig.h"
-#include "tests/effect/OracleCabinet.h"
+#include "tests/common/oracle/OracleCabinet.h"
 
 namespace {
 
