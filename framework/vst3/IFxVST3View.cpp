@@ -57,7 +57,8 @@ tresult IFxVST3View::attached(void* parent, FIDString type) {
     IHostDrivenEditor* driven = owner_->DrivenEditor();
     if (driven) {
       void* loop = nullptr;
-      if (!frame_ || frame_->queryInterface(Linux::IRunLoop::iid.bytes, &loop) != kResultOk || !loop) {
+      if (!frame_ || frame_->queryInterface(Linux::IRunLoop::iid.bytes, &loop) != kResultOk ||
+          !loop) {
         return kResultFalse;
       }
       runLoop_ = static_cast<Linux::IRunLoop*>(loop);

@@ -19,7 +19,10 @@ class Vst2Instance : public EntryInstance {
     e->dispatcher(e, effOpen, 0, 0, nullptr, 0.0f);
     fx_.changes = {};
   }
-  ~Vst2Instance() override { fx_.Effect()->dispatcher(fx_.Effect(), effClose, 0, 0, nullptr, 0.0f); }
+  ~Vst2Instance() override {
+    AEffect* e = fx_.Effect();
+    e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
+  }
   IFxBase& Core() override { return fx_; }
   int Changes(int index) const override { return fx_.changes[index]; }
   bool Send(int index, double value) override {
