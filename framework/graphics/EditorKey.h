@@ -6,7 +6,7 @@
 // which the Win32 virtual-key and the X11 key-symbol numbers both are.
 // Letters come as one code whatever the shift state.
 enum class EditorKey : int {
-  None = -1,
+  Unmapped = -1,  // a key the editor has no use for
   Space = 0,
   Up = 1,
   Down = 2,
@@ -25,5 +25,5 @@ constexpr int EditorKeyCodeForCharacter(unsigned long c) {
   if (c >= '0' && c <= '9') return EditorKeyCode(EditorKey::Digit0) + static_cast<int>(c - '0');
   if (c >= 'A' && c <= 'Z') return EditorKeyCode(EditorKey::LetterA) + static_cast<int>(c - 'A');
   if (c >= 'a' && c <= 'z') return EditorKeyCode(EditorKey::LetterA) + static_cast<int>(c - 'a');
-  return EditorKeyCode(EditorKey::None);
+  return EditorKeyCode(EditorKey::Unmapped);
 }
