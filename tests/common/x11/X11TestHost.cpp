@@ -391,7 +391,7 @@ ReferenceEditor::~ReferenceEditor() = default;
 
 std::array<double, kNumEffectParams> ReferenceEditor::Defaults() {
   std::array<double, kNumEffectParams> out{};
-  for (int i = 0; i < kNumEffectParams; ++i) out[i] = impl_->fx->GetParam(i)->NormalizedValue();
+  for (int i = 0; i < kNumEffectParams; ++i) out[i] = impl_->fx->GetParam(i)->DefaultNormalized();
   return out;
 }
 
