@@ -70,6 +70,9 @@ struct HostEntry {
   ParamValueForm form;
   // Whether the entry can tell the host that a value was refused.
   bool answers;
+  // Whether a NaN can travel through the entry at all (text entry: only
+  // where the C library reads "nan" as one; the Windows one reads 0).
+  bool carriesNaN;
   std::function<std::unique_ptr<EntryInstance>()> create;
 };
 

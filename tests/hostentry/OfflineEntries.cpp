@@ -24,9 +24,9 @@ class OfflineInstance : public EntryInstance {
 
 std::vector<HostEntry> OfflineEntries() {
   return {
-      {"offline SetPlainValue", ParamValueForm::Plain, true,
+      {"offline SetPlainValue", ParamValueForm::Plain, true, true,
        [] { return std::make_unique<OfflineInstance>(ParamValueForm::Plain); }},
-      {"offline SetNormalizedValue", ParamValueForm::Normalized, true,
+      {"offline SetNormalizedValue", ParamValueForm::Normalized, true, true,
        [] { return std::make_unique<OfflineInstance>(ParamValueForm::Normalized); }},
   };
 }

@@ -52,6 +52,7 @@ std::vector<HostEntry> AllEntries() {
 TEST(OneWayIn, EveryEntryChangesRecordControlAndHookAlike) {
   for (const HostEntry& entry : AllEntries()) {
     for (const Change& c : kChanges) {
+      if (std::isnan(c.normalized) && !entry.carriesNaN) continue;
       SCOPED_TRACE(std::string(entry.name) + ": " + c.what);
       std::unique_ptr<EntryInstance> fx = entry.create();
       IFxBase& core = fx->Core();

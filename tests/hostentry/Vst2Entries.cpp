@@ -1,6 +1,8 @@
 // The VST2 binding's ways in: the record's setParameter callback and the
 // dispatcher's effString2Parameter.
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "framework/vst2/IFxVST.h"
 #include "tests/hostentry/HostEntry.h"
@@ -32,7 +34,12 @@ class Vst2Instance : public EntryInstance {
       return true;
     }
     char text[64];
-    std::snprintf(text, sizeof text, "%.17g", value);
+    if (std::isinf(value)) {
+      // Overflows to an infinity in every C library.
+      std::snprintf(text, sizeof text, "%s", value > 0 ? "1e999" : "-1e999");
+    } else {
+      std::snprintf(text, sizeof text, "%.17g", value);
+    }
     return e->dispatcher(e, effString2Parameter, index, 0, text, 0.0f) == 1;
   }
 
@@ -46,9 +53,9 @@ class Vst2Instance : public EntryInstance {
 
 std::vector<HostEntry> Vst2Entries() {
   return {
-      {"VST2 setParameter", ParamValueForm::Normalized, false,
+      {"VST2 setParameter", ParamValueForm::Normalized, false, true,
        [] { return std::make_unique<Vst2Instance>(Vst2Way::SetParameter); }},
-      {"VST2 effString2Parameter", ParamValueForm::Plain, true,
+      {"VST2 effString2Parameter", ParamValueForm::Plain, true, std::isnan(std::atof("nan")),
        [] { return std::make_unique<Vst2Instance>(Vst2Way::StringToParameter); }},
   };
 }

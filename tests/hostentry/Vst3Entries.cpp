@@ -47,9 +47,9 @@ class Vst3Instance : public EntryInstance {
 
 std::vector<HostEntry> Vst3Entries() {
   return {
-      {"VST3 process queue", ParamValueForm::Normalized, false,
+      {"VST3 process queue", ParamValueForm::Normalized, false, true,
        [] { return std::make_unique<Vst3Instance>(Vst3Way::ProcessQueue); }},
-      {"VST3 setParamNormalized", ParamValueForm::Normalized, true,
+      {"VST3 setParamNormalized", ParamValueForm::Normalized, true, true,
        [] { return std::make_unique<Vst3Instance>(Vst3Way::SetParamNormalized); }},
   };
 }
