@@ -45,16 +45,11 @@ endfunction()
 
 # A module's entry points, as an object library: every module that links it
 # carries them whole, so exported entries are never dropped as unreferenced.
-# On Windows it also carries the one DllMain every module shares, which
-# stores the module handle (framework/plugbase/ModuleHandle.h).
 # On Linux the version script EXPORTS lets only the entries out of a shared
 # library linking it (executables, such as tests, keep their usual symbols).
 #   torva_add_entry_library(<name> EXPORTS <map> SOURCES ... LIBS ...)
 function(torva_add_entry_library name)
   cmake_parse_arguments(E "" "EXPORTS" "SOURCES;LIBS" ${ARGN})
-  if(WIN32)
-    list(APPEND E_SOURCES ${PROJECT_SOURCE_DIR}/framework/plugbase/win/ModuleDllMainWin.cpp)
-  endif()
   add_library(${name} OBJECT ${E_SOURCES})
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON
                                            CXX_VISIBILITY_PRESET hidden

@@ -1,5 +1,6 @@
 #pragma once
 #include "effect/TorvaBinding.h"
+#include "effect/TorvaParams.h"
 #include "effect/dsp/CharacterFilter.h"
 #include "effect/dsp/DcBlocker.h"
 #include "effect/dsp/MicFilter.h"
@@ -10,10 +11,8 @@
 // The guitar-cabinet simulator: per channel a character, size and microphone
 // section, the microphone level, a gentle waveshaper, the output gain and a DC
 // blocker, with every control smoothed sample by sample.
-class TORVA : public TorvaBinding {
+class TORVA : public TorvaBinding, public TorvaParams {
  public:
-  enum ParamIndex { kMic = 0, kSize, kCharacter, kOutput, kBypass, kNumParams };
-
   // Module entry (or the offline caller), under the creation lock. `host` is
   // forwarded to the binding untouched.
   explicit TORVA(TorvaBinding::HostArgument host);

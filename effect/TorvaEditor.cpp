@@ -1,8 +1,9 @@
 #include "effect/TorvaEditor.h"
 
-#include "effect/TORVA.h"
+#include "effect/TorvaParams.h"
 #include "effect/resources/TorvaImages.h"
 #include "framework/graphics/EditorBackend.h"
+#include "framework/graphics/IBitmapControl.h"
 #include "framework/graphics/IGraphics.h"
 #include "framework/graphics/IKnobMultiControl.h"
 #include "framework/graphics/ISwitchControl.h"
@@ -29,11 +30,11 @@ struct KnobPlacement {
 
 // In attachment (and drawing) order after the logo.
 constexpr KnobPlacement kKnobs[] = {
-    {kImageMic, kImageMicName, 182, 0, TORVA::kMic, KnobDirection::Horizontal, kMicGearing},
-    {kImageSize, kImageSizeName, 25, 77, TORVA::kSize, KnobDirection::Vertical, kKnobGearing},
-    {kImageCharacter, kImageCharacterName, 25, 181, TORVA::kCharacter, KnobDirection::Vertical,
-     kKnobGearing},
-    {kImageOutput, kImageOutputName, 25, 285, TORVA::kOutput, KnobDirection::Vertical,
+    {kImageMic, kImageMicName, 182, 0, TorvaParams::kMic, KnobDirection::Horizontal, kMicGearing},
+    {kImageSize, kImageSizeName, 25, 77, TorvaParams::kSize, KnobDirection::Vertical, kKnobGearing},
+    {kImageCharacter, kImageCharacterName, 25, 181, TorvaParams::kCharacter,
+     KnobDirection::Vertical, kKnobGearing},
+    {kImageOutput, kImageOutputName, 25, 285, TorvaParams::kOutput, KnobDirection::Vertical,
      kKnobGearing},
 };
 }  // namespace
@@ -41,9 +42,11 @@ constexpr KnobPlacement kKnobs[] = {
 IGraphics* BuildTorvaEditor(IFxBase* plugin) {
   RegisterTorvaImages();
   IGraphics* g = CreateEditorGraphics(plugin, kEditorWidth, kEditorHeight, kEditorFrameRate);
-  g->AttachBackdrop(kImageBackground, kImageBackgroundName);
+  g->AttachBackdrop(new IBitmapControl(
+      plugin, 0, 0, -1, g->LoadBitmapResource(kImageBackground, kImageBackgroundName, 1),
+      BlendOpaque));
   const IBitmapView logo = g->LoadBitmapResource(kImageBypass, kImageBypassName, 2);
-  g->AddControl(new ISwitchControl(plugin, 24, 12, TORVA::kBypass, logo, BlendNormal));
+  g->AddControl(new ISwitchControl(plugin, 24, 12, TorvaParams::kBypass, logo, BlendNormal));
   for (const KnobPlacement& k : kKnobs) {
     const IBitmapView strip = g->LoadBitmapResource(k.imageId, k.imageName, kKnobFrames);
     g->AddControl(new IKnobMultiControl(plugin, k.x, k.y, k.param, strip, k.direction, k.gearing));

@@ -631,7 +631,7 @@ bool IFxCLAP::ValueToText(clap_id id, double value, char* buffer, uint32_t capac
   if (!buffer || capacity == 0 || id >= static_cast<clap_id>(NumParams())) return false;
   if (!std::isfinite(value)) return false;
   const IParamRecord* param = GetParam(static_cast<int>(id));
-  const std::string text = param->FormatValueText(value, false, true);
+  const std::string text = param->FormatValueText(value, ParamValueForm::Plain);
   CopyFixedText(buffer, capacity, text.c_str());
   return true;
 }

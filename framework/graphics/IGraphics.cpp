@@ -1,6 +1,5 @@
 #include "framework/graphics/IGraphics.h"
 
-#include "framework/graphics/IBitmapControl.h"
 #include "framework/graphics/IControl.h"
 #include "framework/graphics/ImageCache.h"
 #include "framework/graphics/ImageResource.h"
@@ -188,9 +187,7 @@ IBitmapView IGraphics::LoadBitmapResource(int id, const char* name, int frameCou
   return view;
 }
 
-void IGraphics::AttachBackdrop(int id, const char* name) {
-  IControl* backdrop =
-      new IBitmapControl(plugin_, 0, 0, -1, LoadBitmapResource(id, name, 1), BlendOpaque);
+void IGraphics::AttachBackdrop(IControl* backdrop) {
   backdrop->SetGraphics(this);
   controls_.insert(controls_.begin(), backdrop);
 }

@@ -142,8 +142,10 @@ class IGraphics : public IEditorLink {
   // process; the name is not part of the key. A resource that cannot be
   // loaded gives a view without a bitmap, which draws nothing.
   IBitmapView LoadBitmapResource(int id, const char* name, int frameCount);
-  // A BlendOpaque bitmap control at (0, 0), unbound, inserted at index 0.
-  void AttachBackdrop(int id, const char* name);
+  // Takes ownership of the editor's backdrop (the effect's choice of
+  // control, usually an unbound opaque bitmap at (0, 0)) and inserts it at
+  // index 0, below every other control.
+  void AttachBackdrop(IControl* backdrop);
   // Takes ownership; returns the new index.
   int AddControl(IControl* control);
   // Deletes the controls from the last to the first.

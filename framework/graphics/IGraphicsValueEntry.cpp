@@ -18,7 +18,7 @@ bool OffersMenu(const IParamRecord& param) {
 void IGraphics::OpenValueEntry(IControl* control, IParamRecord* param, const IRect* area) {
   if (!control || !param || !area) return;
   if (OffersMenu(*param)) {
-    const std::string current = param->FormatValueText(param->value, false, true);
+    const std::string current = param->FormatValueText(param->value, ParamValueForm::Plain);
     PopupMenu menu;
     const int n = static_cast<int>(param->displayTexts.size());
     for (int pos = 0; pos < n; ++pos) {

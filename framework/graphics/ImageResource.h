@@ -17,13 +17,16 @@ struct ImageResourceData {
 bool FindImageResource(int id, ImageResourceData* out);
 
 // Where images are embedded instead of carried as system resources: one entry
-// per image, registered before any editor exists (static initialisation of
-// the embedding object) and never removed.
+// per image, registered by the effect's one-time registration
+// (RegisterTorvaImages, run under std::call_once when its first editor is
+// built) and never removed. A lookup on another thread meanwhile sees each
+// entry whole or not at all.
 struct EmbeddedImageEntry {
   int id;
   const unsigned char* begin;
   const unsigned char* end;
   EmbeddedImageEntry* next;
 };
-// Static-initialisation thread only.
+// One registering thread at a time (the caller serialises; lookups may run
+// concurrently).
 void RegisterEmbeddedImage(EmbeddedImageEntry* entry);

@@ -34,22 +34,6 @@ bool IFxOffline::Process(float** inputs, float** outputs, int frames) {
   return ProcessHostBuffers(inputs, channels_, outputs, channels_, frames, HostOutput::Replacing);
 }
 
-void IFxOffline::SetPlainValue(int index, double plain) {
-  ProcessLockGuard guard(Lock());
-  IParamRecord* param = GetParam(index);
-  if (!param) return;
-  param->SetPlainClamped(plain);
-  ParamChanged(index);
-}
-
-void IFxOffline::SetNormalizedValue(int index, double normalized) {
-  ProcessLockGuard guard(Lock());
-  IParamRecord* param = GetParam(index);
-  if (!param) return;
-  param->ApplyNormalized(normalized);
-  ParamChanged(index);
-}
-
 void IFxOffline::GetTimeSignature(int* numerator, int* denominator) {
   if (numerator) *numerator = 4;
   if (denominator) *denominator = 4;

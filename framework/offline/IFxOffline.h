@@ -27,10 +27,16 @@ class IFxOffline : public IFxBase {
   bool Process(double** inputs, double** outputs, int frames);
   bool Process(float** inputs, float** outputs, int frames);
 
-  // Sets a parameter from a plain value the way a host's text entry does.
-  void SetPlainValue(int index, double plain);
-  // Sets a parameter from a normalized value the way host automation does.
-  void SetNormalizedValue(int index, double normalized);
+  // A host's parameter change, through IFxBase::SetParameterFromHost (the
+  // editor follows): from a plain value, as a host's text entry, or from a
+  // normalized one, as host automation. False for a bad index or a value
+  // that is not finite.
+  bool SetPlainValue(int index, double plain) {
+    return SetParameterFromHost(index, plain, ParamValueForm::Plain);
+  }
+  bool SetNormalizedValue(int index, double normalized) {
+    return SetParameterFromHost(index, normalized, ParamValueForm::Normalized);
+  }
 
   void BeginParameterEdit(int) override {}
   void InformHostOfParameterChange(int, double) override {}

@@ -16,8 +16,6 @@
 class IEditorLink;
 class IHostDrivenEditor;
 
-struct IRect;
-
 // Plug-in format codes.
 enum : int32_t { kPluginFormatVST2 = 0, kPluginFormatVST3 = 1, kPluginFormatCLAP = 2 };
 
@@ -68,7 +66,9 @@ class IFxBase {
   // True when every stored double, narrowed to float, is within 1e-5 of the
   // current value narrowed to float.
   virtual bool StateMatchesStored(const StateChunk& chunk, int startValue);
-  virtual void EditorResized(const IRect*) {}
+  // Editor or host UI thread, after the editor's size changed: the new size
+  // in pixels.
+  virtual void EditorResized(int /*width*/, int /*height*/) {}
   // After the binding identified the host.
   virtual void HostIdentified() {}
   virtual void ShowHostContextMenu(int, int, int) {}

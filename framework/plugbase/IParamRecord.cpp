@@ -111,10 +111,10 @@ bool IParamRecord::ValueOfDisplayText(const char* t, int32_t* w) const {
   return false;
 }
 
-std::string IParamRecord::FormatValueText(double v, bool valueIsNormalized,
-                                          bool useDisplayTexts) const {
-  if (valueIsNormalized) v = PlainFromNormalized(v);
-  if (useDisplayTexts && !displayTexts.empty()) {
+std::string IParamRecord::FormatValueText(double v, ParamValueForm form,
+                                          ValueTextStyle style) const {
+  if (form == ParamValueForm::Normalized) v = PlainFromNormalized(v);
+  if (style == ValueTextStyle::DisplayTexts && !displayTexts.empty()) {
     if (const char* text = DisplayTextFor(TruncateToInt(v))) return text;
   }
   if (displayNegated) v = -v;

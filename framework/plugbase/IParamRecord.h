@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/plugbase/ParamValueForm.h"
+
 // How a parameter's value is stepped and entered.
 enum ParamKind : int32_t {
   KindUnset = 0,
@@ -11,6 +13,10 @@ enum ParamKind : int32_t {
   KindChoice = 3,
   KindContinuous = 4,
 };
+
+// Whether a value's text may be one of the parameter's display texts ("Off")
+// or is always the number.
+enum class ValueTextStyle { DisplayTexts, Number };
 
 // A text shown for one particular whole value.
 struct DisplayTextEntry {
@@ -54,7 +60,9 @@ struct IParamRecord {
   // Clamps into minValue..maxValue; NaN leaves the value unchanged.
   void SetPlainClamped(double v);
 
-  std::string FormatValueText(double v, bool valueIsNormalized, bool useDisplayTexts) const;
+  // The text a host or the editor shows for `v`, given in `form`.
+  std::string FormatValueText(double v, ParamValueForm form,
+                              ValueTextStyle style = ValueTextStyle::DisplayTexts) const;
   std::string UnitText() const;
   // The text for a whole value, or null when there is none.
   const char* DisplayTextFor(int32_t w) const;

@@ -1,16 +1,12 @@
 #pragma once
 // The handle of the loaded module that carries this code: an HINSTANCE on
-// Windows, kept as void* so that portable code needs no system header. The
-// editor loads its image resources and registers its window class through it.
-//
-// Windows: stored by the library's attach notification (DllMain), before any
-// entry point can run, so it is set whenever a host reaches the module.
-// Linux: the load address of the shared object (dladdr on code of this
-// module), found on first use; it names the module, though the editor's
-// images are linked in as data there and need no handle. Inside a test or
-// tool executable it is the executable's own.
+// Windows, the shared object's load address elsewhere, kept as void* so that
+// portable code needs no system header. Both are found from an address
+// inside the module (GetModuleHandleEx / dladdr), so nothing has to store
+// them at load time; inside a test or tool program it is the program's own.
+// The editor loads its image resources and registers its window class
+// through it on Windows; on Linux the images are linked in as data and need
+// no handle.
 
-// Any thread; never blocks.
+// Any thread; never blocks. Null only when the loader cannot say.
 void* ModuleHandle();
-// Library loader thread, from the attach notification only.
-void SetModuleHandle(void* handle);

@@ -1,9 +1,14 @@
 #pragma once
 #include <mutex>
 
-#ifndef NDEBUG
+// TORVA_CHECKS (the CMake option of that name, on in the native build the
+// tests run and in the sanitizer builds) makes the lock know its owner and
+// lets the contract checks below stop a caller that breaks them. It is the
+// same for every source of one build, so the class has one layout there.
+#ifdef TORVA_CHECKS
 #include <atomic>
-#include <cassert>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 #endif
 
@@ -20,19 +25,19 @@ class ProcessLock {
 
   void Lock() {
     Acquire();
-#ifndef NDEBUG
+#ifdef TORVA_CHECKS
     if (depth_++ == 0) owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
 #endif
   }
   void Unlock() {
-#ifndef NDEBUG
+#ifdef TORVA_CHECKS
     if (--depth_ == 0) owner_.store(std::thread::id(), std::memory_order_relaxed);
 #endif
     Release();
   }
 
-#ifndef NDEBUG
-  // Debug builds: true when the calling thread holds the lock. Only the owner
+#ifdef TORVA_CHECKS
+  // Checked builds: true when the calling thread holds the lock. Only the owner
   // writes the owner, so a thread that reads its own id holds the lock.
   bool IsHeldByThisThread() const {
     return owner_.load(std::memory_order_relaxed) == std::this_thread::get_id();
@@ -44,7 +49,7 @@ class ProcessLock {
   void Acquire();
   void Release();
 
-#ifndef NDEBUG
+#ifdef TORVA_CHECKS
   std::atomic<std::thread::id> owner_{};
   int depth_ = 0;  // changed only by the owner
 #endif
@@ -69,9 +74,18 @@ class ProcessLockGuard {
 };
 
 // A function whose comment says its caller holds `lock` states it with this;
-// debug builds stop at a caller that does not, release builds check nothing.
-#ifndef NDEBUG
-#define TORVA_ASSERT_LOCK_HELD(lock) assert((lock).IsHeldByThisThread())
+// checked builds stop at a caller that does not, with the place on stderr;
+// other builds check nothing.
+#ifdef TORVA_CHECKS
+[[noreturn]] inline void TorvaContractBroken(const char* what, const char* file, int line) {
+  std::fprintf(stderr, "%s:%d: contract broken: %s\n", file, line, what);
+  std::abort();
+}
+#define TORVA_ASSERT_LOCK_HELD(lock)                                                         \
+  ((lock).IsHeldByThisThread()                                                               \
+       ? (void)0                                                                             \
+       : TorvaContractBroken("the processing lock is not held by this thread", __FILE__, \
+                             __LINE__))
 #else
 #define TORVA_ASSERT_LOCK_HELD(lock) ((void)0)
 #endif

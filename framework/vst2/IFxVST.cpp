@@ -235,7 +235,7 @@ void IFxVST::UpdateEditorSize(int width, int height) {
   editorRect_.left = 0;
   editorRect_.bottom = static_cast<VstInt16>(height);
   editorRect_.right = static_cast<VstInt16>(width);
-  EditorResized(nullptr);
+  EditorResized(width, height);
   // Hosts that resize their editor frame on request do so now; the others
   // (Ardour answers 0) read the rectangle again.
   CallHost(audioMasterSizeWindow, width, height, nullptr, 0.0f);

@@ -130,16 +130,16 @@ class IFxVST : public IFxBase {
   VstIntPtr CanDo(const char* text) const;
   void SetSampleRateFromHost(float rate);
   void SetBlockSizeFromHost(VstIntPtr frames);
-  void WriteValueText(int index, double value, bool normalized, char* text);
+  void WriteValueText(int index, double value, ParamValueForm form, char* text);
+  // effEditOpen and effEditClose: host UI thread, processing lock NOT held.
+  VstIntPtr OpenEditor(void* parent);
+  VstIntPtr CloseEditor();
 
   // Audio thread, lock held.
   void ProcessSingle(float** inputs, float** outputs, VstInt32 frames, HostOutput output);
   void ProcessDouble(double** inputs, double** outputs, VstInt32 frames);
   int ConnectedInputs();
   int ConnectedOutputs();
-
-  // setParameter: any host thread, lock held.
-  void SetParameterFromHost(VstInt32 index, float value);
 
   // Caller's thread. 0 without a host callback.
   VstIntPtr CallHost(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);

@@ -1,8 +1,5 @@
 // IFxVST: the processing callbacks and the plain parameter callbacks of the
 // record. Each takes the instance's processing lock for the whole call.
-#include <cmath>
-
-#include "framework/plugbase/IEditorLink.h"
 #include "framework/vst2/IFxVST.h"
 
 void IFxVST::VSTProcess(AEffect* effect, float** inputs, float** outputs, VstInt32 frames) {
@@ -24,7 +21,10 @@ void IFxVST::VSTProcessDoubleReplacing(AEffect* effect, double** inputs, double*
 }
 
 void IFxVST::VSTSetParameter(AEffect* effect, VstInt32 index, float value) {
-  Enter(effect, [&](IFxVST& plugin) { plugin.SetParameterFromHost(index, value); });
+  // Hosts speak normalized values; the core clamps them and refuses NaN.
+  Enter(effect, [&](IFxVST& plugin) {
+    plugin.SetParameterFromHost(index, value, ParamValueForm::Normalized);
+  });
 }
 
 float IFxVST::VSTGetParameter(AEffect* effect, VstInt32 index) {
@@ -67,18 +67,4 @@ void IFxVST::ProcessDouble(double** inputs, double** outputs, VstInt32 frames) {
     return;
   }
   ProcessHostBuffers(inputs, ConnectedInputs(), outputs, ConnectedOutputs(), frames);
-}
-
-// Hosts speak normalized values. One outside 0..1 is held to that range so
-// that the plain value stays inside the parameter's; a NaN changes nothing.
-void IFxVST::SetParameterFromHost(VstInt32 index, float value) {
-  TORVA_ASSERT_LOCK_HELD(Lock());
-  IParamRecord* param = GetParam(index);
-  if (!param || std::isnan(value)) return;
-  double normalized = value;
-  if (normalized < 0.0) normalized = 0.0;
-  if (normalized > 1.0) normalized = 1.0;
-  if (IEditorLink* editor = GetEditor()) editor->SetControlFromPlugin(index, normalized, ParamValueForm::Normalized);
-  param->ApplyNormalized(normalized);
-  ParamChanged(index);
 }

@@ -49,27 +49,29 @@ VstIntPtr IFxVST::VSTDispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index
     // The lock is part of the instance: wait for whoever holds it, then let
     // it go before the instance goes.
     { ProcessLockGuard guard(plugin->Lock()); }
-    if (IHostDrivenEditor* driven = plugin->DrivenEditor()) driven->StopStandInDriver();
+    if (IHostDrivenEditor* driven = plugin->DrivenEditor()) {
+      GuardHostCall([&] { driven->StopStandInDriver(); });
+    }
     delete plugin;
     return 0;
   }
-  if (IHostDrivenEditor* driven = plugin->DrivenEditor()) {
-    switch (opcode) {
-      case effEditIdle:
-        // The window's events and redraws run outside the processing lock,
-        // as a window's own timer would: a paint never holds up a block, and
-        // what the editor changes takes the lock itself.
+  switch (opcode) {
+    // The editor's requests run outside the processing lock, as a window's
+    // own events do: creating or destroying the window waits on the display
+    // server, and audio must not wait with it. What the editor changes takes
+    // the lock itself.
+    case effEditOpen:
+      return GuardHostCall(VstIntPtr{0}, [&] { return plugin->OpenEditor(ptr); });
+    case effEditClose:
+      return GuardHostCall(VstIntPtr{0}, [&] { return plugin->CloseEditor(); });
+    case effEditIdle:
+      if (IHostDrivenEditor* driven = plugin->DrivenEditor()) {
         GuardHostCall([&] { driven->Idle(); });
-        return 0;
-      case effEditOpen:
-      case effEditClose:
-        // The stand-in driver may be waiting for the lock this request is
-        // about to take: end it first.
-        driven->StopStandInDriver();
-        break;
-      default:
-        break;
-    }
+      }
+      // A Windows editor redraws on its own window timer.
+      return 0;
+    default:
+      break;
   }
   // A request that runs out of memory fails with 0.
   return Enter(effect, VstIntPtr{0}, [&](IFxVST& plugin) {
@@ -111,7 +113,7 @@ VstIntPtr IFxVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, voi
       return 0;
     case effGetParamDisplay:
       if (text && ValidIndex(index, NumParams())) {
-        WriteValueText(index, GetParam(index)->value, false, text);
+        WriteValueText(index, GetParam(index)->value, ParamValueForm::Plain, text);
       }
       return 0;
     case effGetParamName:
@@ -139,26 +141,6 @@ VstIntPtr IFxVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, voi
       if (!ptr || !WindowEditor()) return 0;
       *static_cast<ERect**>(ptr) = &editorRect_;
       return 1;
-    case effEditOpen:
-      if (IEditorLink* editor = WindowEditor()) {
-        if (!editor->OpenEditorWindow(ptr)) return 0;
-        EditorOpened();
-        // Hosts that never send effEditIdle still get a live editor.
-        if (IHostDrivenEditor* driven = DrivenEditor()) driven->StartStandInDriver();
-        return 1;
-      }
-      return 0;
-    case effEditClose:
-      if (IEditorLink* editor = WindowEditor()) {
-        EditorClosed();
-        editor->CloseEditorWindow();
-        return 1;
-      }
-      return 0;
-    case effEditIdle:
-      // A Windows editor redraws on its own window timer; a host-driven one
-      // was served before the lock was taken.
-      return 0;
     case effIdentify:
       return kVstIdentifyCode;
     case effGetChunk:
@@ -233,8 +215,32 @@ VstIntPtr IFxVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, voi
   }
 }
 
-void IFxVST::WriteValueText(int index, double value, bool normalized, char* text) {
-  const std::string shown = GetParam(index)->FormatValueText(value, normalized, true);
+// Host UI thread, without the processing lock (see VSTDispatcher). A
+// stand-in driver still running from an earlier window is ended first: it
+// must not drive a window being replaced or closed.
+VstIntPtr IFxVST::OpenEditor(void* parent) {
+  IEditorLink* editor = WindowEditor();
+  if (!editor) return 0;
+  IHostDrivenEditor* driven = DrivenEditor();
+  if (driven) driven->StopStandInDriver();
+  if (!editor->OpenEditorWindow(parent)) return 0;
+  EditorOpened();
+  // Hosts that never send effEditIdle still get a live editor.
+  if (driven) driven->StartStandInDriver();
+  return 1;
+}
+
+VstIntPtr IFxVST::CloseEditor() {
+  IEditorLink* editor = WindowEditor();
+  if (!editor) return 0;
+  if (IHostDrivenEditor* driven = DrivenEditor()) driven->StopStandInDriver();
+  EditorClosed();
+  editor->CloseEditorWindow();
+  return 1;
+}
+
+void IFxVST::WriteValueText(int index, double value, ParamValueForm form, char* text) {
+  const std::string shown = GetParam(index)->FormatValueText(value, form);
   CopyFixedText(text, kParamTextBytes, shown.c_str());
 }
 
@@ -312,13 +318,8 @@ VstIntPtr IFxVST::StringToParameter(VstInt32 index, const char* text) {
     value = std::atof(text);
     if (param->displayNegated) value = -value;
   }
-  // "nan" reads as a number but would pass every range test and stay in the
-  // filters for good; it sets nothing.
-  if (std::isnan(value)) return 0;
-  if (IEditorLink* editor = GetEditor()) editor->SetControlFromPlugin(index, value, ParamValueForm::Plain);
-  param->SetPlainClamped(value);
-  ParamChanged(index);
-  return 1;
+  // "nan" and "inf" read as numbers but set nothing.
+  return SetParameterFromHost(index, value, ParamValueForm::Plain) ? 1 : 0;
 }
 
 VstIntPtr IFxVST::GetPinProperties(bool input, VstInt32 index, VstPinProperties* pin) {
@@ -394,7 +395,8 @@ VstIntPtr IFxVST::VendorSpecific(VstInt32 index, VstIntPtr value, void* ptr, flo
   if (index == effGetParamDisplay) {
     if (!ptr) return 0;
     if (ValidIndex(value, NumParams())) {
-      WriteValueText(static_cast<int>(value), opt, true, static_cast<char*>(ptr));
+      WriteValueText(static_cast<int>(value), opt, ParamValueForm::Normalized,
+                     static_cast<char*>(ptr));
     }
     return kVendorSpecificYes;
   }

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <utility>
 
-#include "framework/plugbase/HostCallGuard.h"
 #include "framework/plugbase/IEditorLink.h"
 #include "framework/plugbase/HostIdentity.h"
 #include "framework/plugbase/HostLimits.h"
 #include "framework/plugbase/Trace.h"
 #include "framework/vst3/IFxParameter.h"
+#include "framework/vst3/Vst3CallGuard.h"
 #include "framework/vst3/IFxVST3View.h"
 #include "framework/vst3/Vst3Text.h"
 
@@ -18,13 +18,6 @@ using namespace vst3;
 
 namespace {
 constexpr int kDefaultBlockSize = 1024;
-
-// The binding's form of the one host-call error policy: a body that runs out
-// of memory answers kOutOfMemory, any other exception kInternalError.
-template <class Body>
-tresult GuardVst3Call(Body&& body) noexcept {
-  return GuardHostCall(kOutOfMemory, kInternalError, std::forward<Body>(body));
-}
 
 template <class Sample>
 Sample** ChannelBuffers(const AudioBusBuffers& bus);
@@ -254,10 +247,7 @@ void IFxVST3::ApplyParameterChanges(IParameterChanges* changes) {
       const double index = std::trunc(value * NumPresets());
       if (index >= 0.0 && index < NumPresets()) LoadPreset(static_cast<int>(index));
     } else if (IsParamRecordId(id)) {
-      const int index = static_cast<int>(id);
-      GetParam(index)->ApplyNormalized(value);
-      if (IEditorLink* editor = GetEditor()) editor->SetControlFromPlugin(index, value, ParamValueForm::Normalized);
-      ParamChanged(index);
+      SetParameterFromHost(static_cast<int>(id), value, ParamValueForm::Normalized);
     }
   }
 }
@@ -370,7 +360,8 @@ tresult IFxVST3::getParamStringByValue(ParamID id, ParamValue valueNormalized, S
   if (!string || !IsParamRecordId(id)) return kResultFalse;
   return GuardVst3Call([&] {
     const IParamRecord* record = GetParam(static_cast<int>(id));
-    WidenText(string, 128, record->FormatValueText(valueNormalized, true, true).c_str());
+    WidenText(string, 128,
+              record->FormatValueText(valueNormalized, ParamValueForm::Normalized).c_str());
     return kResultOk;
   });
 }
@@ -408,6 +399,8 @@ ParamValue IFxVST3::getParamNormalized(ParamID id) {
 // The host bypass set here is what the controller reports from now on; the
 // audio follows it when the host sends the same change with a block, as the
 // format has hosts do, so the processing and the saved state keep one source.
+// A parameter's value takes the one way in: with audio stopped the host has
+// no block to carry it, and the editor must still show it.
 tresult IFxVST3::setParamNormalized(ParamID id, ParamValue value) {
   if (id == kHostBypassParamId) {
     if (std::isnan(value)) return kResultFalse;
@@ -416,21 +409,25 @@ tresult IFxVST3::setParamNormalized(ParamID id, ParamValue value) {
     return kResultOk;
   }
   if (!IsParamRecordId(id)) return kResultFalse;
-  ProcessLockGuard guard(Lock());
-  GetParam(static_cast<int>(id))->ApplyNormalized(value);
-  return kResultOk;
+  return GuardVst3Call([&] {
+    return SetParameterFromHost(static_cast<int>(id), value, ParamValueForm::Normalized)
+               ? kResultOk
+               : kResultFalse;
+  });
 }
 
 IPlugView* IFxVST3::createView(FIDString name) {
   if (!name || std::strcmp(name, "editor") != 0 || !WindowEditor()) return nullptr;
-  auto* view = new IFxVST3View(this);
-  views_.push_back(view);
-  return view;
+  return GuardHostCall(static_cast<IPlugView*>(nullptr), [&]() -> IPlugView* {
+    auto* view = new IFxVST3View(this);
+    if (!view_) view_ = view;
+    return view;
+  });
 }
 
 void IFxVST3::UpdateEditorSize(int width, int height) {
-  if (!GetEditor() || views_.empty()) return;
-  views_.front()->RequestResize(width, height);
+  if (!GetEditor() || !view_) return;
+  view_->RequestResize(width, height);
 }
 
 // ---------------------------------------------------------------- units

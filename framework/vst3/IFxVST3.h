@@ -81,11 +81,14 @@ class IFxVST3 : public IFxBase, public vst3::CombinedComponent {
   vst3::ParamValue TORVA_VST3_API plainParamToNormalized(vst3::ParamID id,
                                                          vst3::ParamValue plainValue) override;
   vst3::ParamValue TORVA_VST3_API getParamNormalized(vst3::ParamID id) override;
+  // Host UI thread; takes the processing lock. A parameter's value goes
+  // through IFxBase::SetParameterFromHost (editor and ParamChanged follow);
+  // a value that is not finite answers kResultFalse.
   vst3::tresult TORVA_VST3_API setParamNormalized(vst3::ParamID id,
                                                   vst3::ParamValue value) override;
   // Host UI thread. For "editor", when the plug-in's editor can open a
-  // window: a new view (one reference for the caller) that this plug-in lists
-  // until it is released. Otherwise null.
+  // window: a new view (one reference for the caller), kept in the resize
+  // slot when that is empty. Otherwise null.
   vst3::IPlugView* TORVA_VST3_API createView(vst3::FIDString name) override;
 
   // ---- IUnitInfo ----
@@ -142,9 +145,13 @@ class IFxVST3 : public IFxBase, public vst3::CombinedComponent {
   const vst3::ProcessSetup& Setup() const { return setup_; }
   const vst3::ProcessContext& Context() const { return context_; }
 
-  // Host UI thread, from a view's final release: empties the view list.
-  void ForgetViews() { views_.clear(); }
-  int NumViews() const { return static_cast<int>(views_.size()); }
+  // Host UI thread, from a view's final release: empties the slot when it
+  // holds that view.
+  void ForgetView(const IFxVST3View* view) {
+    if (view_ == view) view_ = nullptr;
+  }
+  // The view the editor's resize requests go to, or null.
+  IFxVST3View* ResizingView() const { return view_; }
 
  protected:
   ~IFxVST3() override = default;
@@ -179,9 +186,10 @@ class IFxVST3 : public IFxBase, public vst3::CombinedComponent {
   bool controllerBypass_ = false;
   // The current call's host channel pointers, sized at construction.
   HostChannelPointerSet hostPointers_;
-  // Views handed out by createView and not yet released; only the first is
-  // used. Not owned: each view removes itself from the list when it goes.
-  std::vector<IFxVST3View*> views_;
+  // The first view createView handed out while the slot was empty, until
+  // that view is released (it empties the slot itself). Not owned. Further
+  // views open windows all the same; only this one carries resizes.
+  IFxVST3View* view_ = nullptr;
 };
 
 // Defined by the effect: creates the one plug-in class of this module.

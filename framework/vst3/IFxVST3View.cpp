@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "framework/graphics/IGraphicsTypes.h"
 #include "framework/plugbase/IEditorLink.h"
 #include "framework/plugbase/IHostDrivenEditor.h"
 #include "framework/vst3/IFxVST3.h"
+#include "framework/vst3/Vst3CallGuard.h"
 
 using namespace vst3;
 
@@ -15,63 +15,69 @@ IFxVST3View::~IFxVST3View() {
   // A host that releases an attached view without removed(): the window and
   // the run loop's handlers must not outlive it.
   if (open_) removed();
-  // Every entry, not only this view: the owner's list is a single slot for
-  // resize requests, and a released view must never stay in it.
-  owner_->ForgetViews();
+  // A released view must never stay in the owner's resize slot.
+  owner_->ForgetView(this);
   owner_->release();
 }
 
 tresult IFxVST3View::queryInterface(const TUID iid, void** obj) {
-  if (!obj) return kInvalidArgument;
-  if (SameUid(iid, FUnknown::iid) || SameUid(iid, IPlugView::iid)) {
-    *obj = static_cast<IPlugView*>(this);
-  } else if (SameUid(iid, IPlugViewContentScaleSupport::iid)) {
-    *obj = static_cast<IPlugViewContentScaleSupport*>(this);
-  } else if (SameUid(iid, Linux::IEventHandler::iid)) {
-    *obj = static_cast<Linux::IEventHandler*>(this);
-  } else if (SameUid(iid, Linux::ITimerHandler::iid)) {
-    *obj = static_cast<Linux::ITimerHandler*>(this);
-  } else {
-    *obj = nullptr;
-    return kNoInterface;
-  }
-  AddReference();
-  return kResultOk;
+  return GuardVst3Call([&]() -> tresult {
+    if (!obj) return kInvalidArgument;
+    if (SameUid(iid, FUnknown::iid) || SameUid(iid, IPlugView::iid)) {
+      *obj = static_cast<IPlugView*>(this);
+    } else if (SameUid(iid, IPlugViewContentScaleSupport::iid)) {
+      *obj = static_cast<IPlugViewContentScaleSupport*>(this);
+    } else if (SameUid(iid, Linux::IEventHandler::iid)) {
+      *obj = static_cast<Linux::IEventHandler*>(this);
+    } else if (SameUid(iid, Linux::ITimerHandler::iid)) {
+      *obj = static_cast<Linux::ITimerHandler*>(this);
+    } else {
+      *obj = nullptr;
+      return kNoInterface;
+    }
+    AddReference();
+    return kResultOk;
+  });
 }
 
 tresult IFxVST3View::isPlatformTypeSupported(FIDString type) {
-  if (!owner_->WindowEditor() || !type) return kResultFalse;
-  return std::strcmp(type, kPlatformType) == 0 ? kResultOk : kResultFalse;
+  return GuardVst3Call([&]() -> tresult {
+    if (!owner_->WindowEditor() || !type) return kResultFalse;
+    return std::strcmp(type, kPlatformType) == 0 ? kResultOk : kResultFalse;
+  });
 }
 
 tresult IFxVST3View::attached(void* parent, FIDString type) {
-  IEditorLink* editor = owner_->WindowEditor();
-  if (!editor) return kResultFalse;
-  if (!type || std::strcmp(type, kPlatformType) != 0) {
-    owner_->EditorOpened();
-    return kResultOk;
-  }
-  if (open_) removed();
-  IHostDrivenEditor* driven = owner_->DrivenEditor();
-  if (driven) {
-    void* loop = nullptr;
-    if (!frame_ || frame_->queryInterface(Linux::IRunLoop::iid.bytes, &loop) != kResultOk || !loop) {
+  return GuardVst3Call([&]() -> tresult {
+    IEditorLink* editor = owner_->WindowEditor();
+    if (!editor) return kResultFalse;
+    if (!type || std::strcmp(type, kPlatformType) != 0) {
+      owner_->EditorOpened();
+      return kResultOk;
+    }
+    if (open_) removed();
+    IHostDrivenEditor* driven = owner_->DrivenEditor();
+    if (driven) {
+      void* loop = nullptr;
+      if (!frame_ || frame_->queryInterface(Linux::IRunLoop::iid.bytes, &loop) != kResultOk ||
+          !loop) {
+        return kResultFalse;
+      }
+      runLoop_ = static_cast<Linux::IRunLoop*>(loop);
+    }
+    if (!editor->OpenEditorWindow(parent)) {
+      ReleaseAndClear(runLoop_);
       return kResultFalse;
     }
-    runLoop_ = static_cast<Linux::IRunLoop*>(loop);
-  }
-  if (!editor->OpenEditorWindow(parent)) {
-    ReleaseAndClear(runLoop_);
-    return kResultFalse;
-  }
-  if (driven && !JoinRunLoop(driven)) {
-    // A window nobody would drive is worse than none.
-    editor->CloseEditorWindow();
-    return kResultFalse;
-  }
-  open_ = true;
-  owner_->EditorOpened();
-  return kResultOk;
+    if (driven && !JoinRunLoop(driven)) {
+      // A window nobody would drive is worse than none.
+      editor->CloseEditorWindow();
+      return kResultFalse;
+    }
+    open_ = true;
+    owner_->EditorOpened();
+    return kResultOk;
+  });
 }
 
 bool IFxVST3View::JoinRunLoop(IHostDrivenEditor* driven) {
@@ -95,59 +101,72 @@ void IFxVST3View::LeaveRunLoop() {
 }
 
 tresult IFxVST3View::removed() {
-  if (IEditorLink* editor = owner_->WindowEditor()) {
-    owner_->EditorClosed();
-    LeaveRunLoop();
-    editor->CloseEditorWindow();
-  }
-  open_ = false;
-  return kResultOk;
+  return GuardVst3Call([&]() -> tresult {
+    if (IEditorLink* editor = owner_->WindowEditor()) {
+      owner_->EditorClosed();
+      LeaveRunLoop();
+      editor->CloseEditorWindow();
+    }
+    open_ = false;
+    return kResultOk;
+  });
 }
 
 tresult IFxVST3View::getSize(ViewRect* size) {
-  IEditorLink* editor = owner_->WindowEditor();
-  if (!editor) return kResultFalse;
-  if (!size) return kInvalidArgument;
-  *size = ViewRect{0, 0, editor->EditorWindowWidth(), editor->EditorWindowHeight()};
-  return kResultOk;
+  return GuardVst3Call([&]() -> tresult {
+    IEditorLink* editor = owner_->WindowEditor();
+    if (!editor) return kResultFalse;
+    if (!size) return kInvalidArgument;
+    *size = ViewRect{0, 0, editor->EditorWindowWidth(), editor->EditorWindowHeight()};
+    return kResultOk;
+  });
 }
 
 tresult IFxVST3View::setContentScaleFactor(ScaleFactor factor) {
-  IEditorLink* editor = owner_->WindowEditor();
-  if (!editor || !(factor > 0.0f) || !(factor < 1e6f)) return kResultFalse;
-  if (editor->SetEditorScale(double(factor)) && open_) {
-    RequestResize(editor->EditorWindowWidth(), editor->EditorWindowHeight());
-  }
-  return kResultTrue;
+  return GuardVst3Call([&]() -> tresult {
+    IEditorLink* editor = owner_->WindowEditor();
+    if (!editor || !(factor > 0.0f) || !(factor < 1e6f)) return kResultFalse;
+    if (editor->SetEditorScale(double(factor)) && open_) {
+      RequestResize(editor->EditorWindowWidth(), editor->EditorWindowHeight());
+    }
+    return kResultTrue;
+  });
 }
 
 tresult IFxVST3View::onSize(ViewRect* newSize) {
-  if (!newSize) return kResultOk;
-  rect_ = *newSize;
-  if (resizeRequested_) {
-    resizeRequested_ = false;
-    const IRect r{newSize->left, newSize->top, newSize->right, newSize->bottom};
-    owner_->EditorResized(&r);
-  }
-  return kResultOk;
+  return GuardVst3Call([&]() -> tresult {
+    if (!newSize) return kResultOk;
+    rect_ = *newSize;
+    if (resizeRequested_) {
+      resizeRequested_ = false;
+      owner_->EditorResized(newSize->right - newSize->left, newSize->bottom - newSize->top);
+    }
+    return kResultOk;
+  });
 }
 
 tresult IFxVST3View::setFrame(IPlugFrame* frame) {
-  frame_ = frame;
-  return kResultOk;
+  return GuardVst3Call([&]() -> tresult {
+    frame_ = frame;
+    return kResultOk;
+  });
 }
 
 void IFxVST3View::onFDIsSet(Linux::FileDescriptor) {
-  if (IHostDrivenEditor* driven = owner_->DrivenEditor()) driven->DispatchPendingEvents();
+  GuardHostCall([&] {
+    if (IHostDrivenEditor* driven = owner_->DrivenEditor()) driven->DispatchPendingEvents();
+  });
 }
 
 void IFxVST3View::onTimer() {
-  if (IHostDrivenEditor* driven = owner_->DrivenEditor()) {
-    // Xlib may have queued events while talking to the server on an earlier
-    // call, and those never make the descriptor readable again.
-    driven->DispatchPendingEvents();
-    driven->RedrawTick();
-  }
+  GuardHostCall([&] {
+    if (IHostDrivenEditor* driven = owner_->DrivenEditor()) {
+      // Xlib may have queued events while talking to the server on an earlier
+      // call, and those never make the descriptor readable again.
+      driven->DispatchPendingEvents();
+      driven->RedrawTick();
+    }
+  });
 }
 
 void IFxVST3View::RequestResize(int width, int height) {

@@ -89,7 +89,9 @@ TEST_P(ClapLifeCycle, ProcessesEveryFrameOfEveryBlock) {
 
 INSTANTIATE_TEST_SUITE_P(
     RatesAndBlocks, ClapLifeCycle,
-    ::testing::Values(LifeCycleCase{8000.0, 1, SampleSize::Single, Placement::Separate},
+    ::testing::Values(LifeCycleCase{100.0, 1, SampleSize::Single, Placement::Separate},
+                      LifeCycleCase{1234.5678, 64, SampleSize::Double, Placement::InPlace},
+                      LifeCycleCase{8000.0, 1, SampleSize::Single, Placement::Separate},
                       LifeCycleCase{22050.0, 17, SampleSize::Double, Placement::InPlace},
                       LifeCycleCase{44100.0, 512, SampleSize::Single, Placement::InPlace},
                       LifeCycleCase{45678.901, 2027, SampleSize::Double, Placement::Separate},
@@ -107,7 +109,8 @@ TEST(ClapLifeCycleOrder, RefusesWhatTheStateDoesNotAllow) {
   EXPECT_FALSE(fx.Start()) << "start before activate";
   EXPECT_EQ(fx.Process(block, 64), clap::kProcessError) << "process while inactive";
   // Rates the filters cannot run at, and no frames at all.
-  EXPECT_FALSE(fx.Activate(1234.5678, 512));
+  EXPECT_FALSE(fx.Activate(99.0, 512));
+  EXPECT_FALSE(fx.Activate(1234567.8, 512));
   EXPECT_FALSE(fx.Activate(std::nan(""), 512));
   EXPECT_FALSE(fx.Activate(44100.0, 0));
   EXPECT_FALSE(fx.Activate(44100.0, 64, 128)) << "min above max";

@@ -80,10 +80,10 @@ TEST(EffectDefinition, ParametersAsAHostShowsThem) {
     SCOPED_TRACE(rows[i].name);
     EXPECT_STREQ(p.name, rows[i].name);
     EXPECT_TRUE(p.canAutomate);
-    EXPECT_EQ(p.FormatValueText(p.value, false, true), rows[i].defaultText);
+    EXPECT_EQ(p.FormatValueText(p.value, ParamValueForm::Plain), rows[i].defaultText);
     EXPECT_EQ(p.PlainFromNormalized(p.DefaultNormalized()), p.value);
-    EXPECT_EQ(p.FormatValueText(0.0, true, true), rows[i].lowText);
-    EXPECT_EQ(p.FormatValueText(1.0, true, true), rows[i].highText);
+    EXPECT_EQ(p.FormatValueText(0.0, ParamValueForm::Normalized), rows[i].lowText);
+    EXPECT_EQ(p.FormatValueText(1.0, ParamValueForm::Normalized), rows[i].highText);
     p.ApplyNormalized(0.0);
     const double low = p.value;
     p.ApplyNormalized(1.0);
@@ -95,7 +95,7 @@ TEST(EffectDefinition, ParametersAsAHostShowsThem) {
     for (double v = p.minValue; v <= p.maxValue; v += p.step) {
       p.SetPlainClamped(v);
       EXPECT_GT(p.value, last) << v;
-      const std::string text = p.FormatValueText(p.value, false, true);
+      const std::string text = p.FormatValueText(p.value, ParamValueForm::Plain);
       EXPECT_NE(text, previous) << v;
       previous = text;
       last = p.value;

@@ -127,7 +127,7 @@ TEST(TorvaEditor, DraggingTheMicrophone238PixelsReachesTen) {
   g.RouteMouseUp(538, 205, Left());
   const IParamRecord* mic = rig.effect->GetParam(TORVA::kMic);
   EXPECT_EQ(mic->value, 10.0);
-  EXPECT_EQ(mic->FormatValueText(mic->value, false, true), "10.0");
+  EXPECT_EQ(mic->FormatValueText(mic->value, ParamValueForm::Plain), "10.0");
   EXPECT_EQ(g.GetControl(kControlMic)->Value(), 1.0);
 }
 

@@ -190,15 +190,15 @@ TEST_P(Lv2Audio, DisconnectedPortsAreSafe) {
   EXPECT_TRUE(std::isfinite(run.AudioBuffer(false, 0)[0]));
 }
 
-// The effect's filters diverge outside 8 kHz to 768 kHz: no instance there.
+// The effect's filters diverge outside 100 Hz to 768 kHz: no instance there.
 TEST_P(Lv2Audio, RatesOutsideTheUsableRangeGiveNoInstance) {
-  for (double rate : {0.0, 1.0, 7999.0, 768001.0, 1e9, -44100.0,
+  for (double rate : {0.0, 1.0, 99.0, 768001.0, 1234567.8, 1e9, -44100.0,
                       std::numeric_limits<double>::quiet_NaN(),
                       std::numeric_limits<double>::infinity()}) {
     SCOPED_TRACE(rate);
     EXPECT_FALSE(Lv2Run(world, GetParam(), rate).Ok());
   }
-  for (double rate : {8000.0, 44100.0, 768000.0}) {
+  for (double rate : {100.0, 1234.5678, 8000.0, 44100.0, 768000.0}) {
     EXPECT_TRUE(Lv2Run(world, GetParam(), rate).Ok()) << rate;
   }
 }

@@ -382,7 +382,7 @@ void StormLv2(double seconds, unsigned seed, Report& report) {
   }
   Lv2Instance* instances[] = {&stereo, &mono};
   const int frameCounts[] = {0, 1, 7, 64, 511, 1024, 1025, 3000};
-  const double rates[] = {1.0, 10.0, 7999.0, 8000.0, 44100.0, 96000.0, 768000.0, 768001.0,
+  const double rates[] = {1.0, 10.0, 99.0, 100.0, 44100.0, 96000.0, 768000.0, 768001.0,
                           1.0e9, 0.0, -48000.0, std::nan(""), HUGE_VAL};
   // Control values as a host hands them over: staged by one thread, copied
   // into the port memory by the audio thread before each run.
@@ -425,7 +425,7 @@ void StormLv2(double seconds, unsigned seed, Report& report) {
         if (rng() % 4 == 0) {
           const double rate = Pick(rng, rates);
           Lv2Instance other(kDist + "/TORVA.lv2/TORVA.so", rng() % 3, rate);
-          const bool usable = rate >= 8000.0 && rate <= 768000.0;
+          const bool usable = rate >= 100.0 && rate <= 768000.0;
           if (other.Ok() && !usable) report.Fault("lv2: an instance at an unusable rate");
           if (other.Ok() && !other.RunIsFinite(Pick(rng, frameCounts))) {
             report.Fault("lv2: a new instance's run came out non-finite");

@@ -47,8 +47,8 @@ TEST(HostCallGuard, EntriesWithoutAnswerStopAtTheThrow) {
 }
 
 TEST(ProcessLockOwner, KnowsWhichThreadHoldsIt) {
-#ifdef NDEBUG
-  GTEST_SKIP() << "the owner check exists in debug builds only";
+#ifndef TORVA_CHECKS
+  GTEST_SKIP() << "the owner check exists in builds with TORVA_CHECKS only";
 #else
   ProcessLock lock;
   EXPECT_FALSE(lock.IsHeldByThisThread());
@@ -66,4 +66,16 @@ TEST(ProcessLockOwner, KnowsWhichThreadHoldsIt) {
   EXPECT_FALSE(lock.IsHeldByThisThread());
 #endif
 }
+#ifdef TORVA_CHECKS
+// A checked build stops a caller that does not hold the lock it must, and
+// lets one through that does, on any depth.
+TEST(ProcessLockOwnerDeathTest, CheckStopsACallerWithoutTheLock) {
+  ProcessLock lock;
+  {
+    ProcessLockGuard guard(lock);
+    TORVA_ASSERT_LOCK_HELD(lock);
+  }
+  EXPECT_DEATH(TORVA_ASSERT_LOCK_HELD(lock), "processing lock is not held");
+}
+#endif
 }  // namespace

@@ -140,19 +140,20 @@ TEST(ParamRecord, FormatValueText) {
   toggle.SetUpInteger("Bypass", 1, 0, 1, "", "");
   IParamRecord negated = Knob();
   negated.displayNegated = true;
+  constexpr ParamValueForm kN = ParamValueForm::Normalized, kP = ParamValueForm::Plain;
   struct Case {
     const IParamRecord* p;
     double v;
-    bool normalized;
+    ParamValueForm form;
     const char* text;
   };
   const Case cases[] = {
-      {&knob, 0.5, true, "5.0"},   {&knob, 3.0, false, "3.0"}, {&knob, 10.0, false, "10.0"},
-      {&toggle, 1.0, false, "1"},  {&toggle, 0.9, false, "0"}, {&negated, 2.0, false, "-2.0"},
-      {&knob, 1e300, false, nullptr},
+      {&knob, 0.5, kN, "5.0"},   {&knob, 3.0, kP, "3.0"}, {&knob, 10.0, kP, "10.0"},
+      {&toggle, 1.0, kP, "1"},  {&toggle, 0.9, kP, "0"}, {&negated, 2.0, kP, "-2.0"},
+      {&knob, 1e300, kP, nullptr},
   };
   for (const Case& c : cases) {
-    std::string text = c.p->FormatValueText(c.v, c.normalized, true);
+    std::string text = c.p->FormatValueText(c.v, c.form);
     if (c.text) EXPECT_EQ(text, c.text) << c.v;
     else EXPECT_FALSE(text.empty());
   }
@@ -166,10 +167,10 @@ TEST(ParamRecord, DisplayTexts) {
   p.AddDisplayText(2, "Two");
   p.AddDisplayText(2, "Second");
 
-  EXPECT_EQ(p.FormatValueText(0, false, true), "Off");
-  EXPECT_EQ(p.FormatValueText(1, false, true), "1");
-  EXPECT_EQ(p.FormatValueText(2, false, true), "Two");
-  EXPECT_EQ(p.FormatValueText(2, false, false), "2");
+  EXPECT_EQ(p.FormatValueText(0, ParamValueForm::Plain), "Off");
+  EXPECT_EQ(p.FormatValueText(1, ParamValueForm::Plain), "1");
+  EXPECT_EQ(p.FormatValueText(2, ParamValueForm::Plain), "Two");
+  EXPECT_EQ(p.FormatValueText(2, ParamValueForm::Plain, ValueTextStyle::Number), "2");
   EXPECT_EQ(p.DisplayTextFor(3), nullptr);
 
   int32_t w = -1;

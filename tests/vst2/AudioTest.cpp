@@ -256,17 +256,17 @@ TEST(Vst2AudioHostFaults, OutputStaysFiniteAndInsideTheBuffers) {
   }
 }
 
-// Rates no audio interface runs at made the filters diverge (infinite or NaN
-// output within a second; 1661 at 2 MHz). Such a request is ignored: the
+// Rates outside 100 Hz to 768 kHz make the filters diverge (infinite or NaN
+// output within a second at 10 Hz and at 2 MHz). Such a request is ignored: the
 // output is bit for bit that of an instance that never got it. The range's
 // own ends are taken (the output then differs from 48 kHz's).
 TEST(Vst2AudioHostFaults, RatesOutsideTheHardwareRangeKeepTheLastGoodRate) {
   struct RateCase {
     float rate;
     bool taken;
-  } cases[] = {{1.0f, false},       {10.0f, false},     {7999.0f, false}, {768001.0f, false},
-               {2.0e6f, false},     {5.0e6f, false},    {1.0e9f, false},  {8000.0f, true},
-               {768000.0f, true}};
+  } cases[] = {{1.0f, false},     {10.0f, false},      {99.0f, false},  {768001.0f, false},
+               {2.0e6f, false},   {1234567.8f, false}, {1.0e9f, false}, {100.0f, true},
+               {1234.5678f, true}, {768000.0f, true}};
   const int frames = 4800;
   auto run = [&](const float* rate) {
     HostedEffect fx;

@@ -3,8 +3,11 @@
 // answers depend on the effect.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -247,9 +250,9 @@ TEST_F(Vst2Binding, MainsRateAndBlockSizeReachTheEffect) {
   EXPECT_EQ(fx.GetBlockSize(), 256);
 }
 
-// What the host changes reaches the controls: setParameter as a normalized
-// value, a text entry and a loaded chunk as plain values. The host hears
-// nothing back.
+// What the host changes reaches the controls as the record's plain value,
+// whichever way it came: setParameter, a text entry, a loaded chunk. The
+// host hears nothing back.
 TEST_F(Vst2Binding, HostChangesReachTheEditor) {
   ProbeEffect fx(Shape{"2-2", 2, 1});
   std::vector<EditorPush> pushes;
@@ -261,7 +264,7 @@ TEST_F(Vst2Binding, HostChangesReachTheEditor) {
   ASSERT_EQ(pushes.size(), 1u);
   EXPECT_EQ(pushes[0].index, 1);
   EXPECT_EQ(pushes[0].value, 0.5);
-  EXPECT_EQ(pushes[0].form, ParamValueForm::Normalized);
+  EXPECT_EQ(pushes[0].form, ParamValueForm::Plain);
   EXPECT_EQ(fx.GetParam(1)->value, 0.5);
   EXPECT_EQ(fx.paramChanges, 1);
 
@@ -324,6 +327,74 @@ TEST_F(Vst2Binding, EditorRequestsOpenAndCloseAWindowEditorOnly) {
     if (at != std::string::npos) expected.replace(at, 1, p);
     EXPECT_EQ(fx.editorLog, expected) << c.what;
   }
+}
+
+// A window editor whose opening and closing take as long as it takes another
+// thread to get one block processed (at most a few seconds), as a window does
+// that waits on a slow display server.
+class SlowWindowEditor : public LoggingWindowEditor {
+ public:
+  explicit SlowWindowEditor(std::string* log) : LoggingWindowEditor(log, true) {}
+  void* OpenEditorWindow(void* parent) override {
+    WaitForABlock();
+    return LoggingWindowEditor::OpenEditorWindow(parent);
+  }
+  void CloseEditorWindow() override {
+    WaitForABlock();
+    LoggingWindowEditor::CloseEditorWindow();
+  }
+  // Audio side: waits until the window is being made, then reports.
+  bool WaitForWindowWork() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(5), [&] { return working_; });
+  }
+  void BlockProcessed() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++blocks_;
+    changed_.notify_all();
+  }
+  int blocksWhileWorking = 0;
+
+ private:
+  void WaitForABlock() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    working_ = true;
+    const int before = blocks_;
+    changed_.notify_all();
+    changed_.wait_for(lock, std::chrono::seconds(3), [&] { return blocks_ > before; });
+    blocksWhileWorking += blocks_ - before;
+    working_ = false;
+  }
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool working_ = false;
+  int blocks_ = 0;
+};
+
+// Audio keeps running while the host opens or closes the editor: neither
+// request holds the processing lock while the window is made or destroyed.
+TEST_F(Vst2Binding, BlocksAreProcessedWhileTheEditorOpensAndCloses) {
+  ProbeEffect fx(Shape{"2-2", 1, 1});
+  auto* editor = new SlowWindowEditor(&fx.editorLog);
+  fx.AttachEditor(editor);  // owned by the plug-in from here
+  Dispatch(fx, effSetBlockSize, 0, 32);
+  AEffect* e = fx.Effect();
+  for (VstInt32 request : {effEditOpen, effEditClose}) {
+    std::thread audio([&] {
+      if (!editor->WaitForWindowWork()) return;
+      float in[2][32] = {};
+      float out[2][32] = {};
+      float* inputs[2] = {in[0], in[1]};
+      float* outputs[2] = {out[0], out[1]};
+      e->processReplacing(e, inputs, outputs, 32);
+      editor->BlockProcessed();
+    });
+    int parent = 0;
+    EXPECT_EQ(Dispatch(fx, request, 0, 0, &parent), 1);
+    audio.join();
+  }
+  EXPECT_EQ(editor->blocksWhileWorking, 2) << "one block while opening, one while closing";
+  EXPECT_EQ(fx.editorLog.substr(0, 5), "open(");
 }
 
 TEST_F(Vst2Binding, ParameterEditsReachTheHost) {

@@ -226,7 +226,7 @@ TEST(Vst3Binding, ParameterChangesAndStateReachTheEditor) {
   data.inputParameterChanges = &changes;
   ASSERT_EQ(fx->process(data), kResultOk);
   ASSERT_EQ(pushes.size(), 1u);
-  EXPECT_EQ(pushes[0], (EditorPush{1, 0.25, ParamValueForm::Normalized}));
+  EXPECT_EQ(pushes[0], (EditorPush{1, 2.5, ParamValueForm::Plain}));
 
   pushes.clear();
   host::MemoryStream stream;

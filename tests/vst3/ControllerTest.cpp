@@ -198,13 +198,13 @@ TEST(Vst3Controller, SampleSizesAndSetup) {
     int32 maxBlock;
     double rate;
   } refused[] = {{0, 48000.0},    {-64, 48000.0}, {256, 1.0},   {256, 10.0},
-                 {256, 7999.0},   {256, 768001.0}, {256, 2.0e6}, {256, 5.0e6},
+                 {256, 99.0},   {256, 768001.0}, {256, 2.0e6}, {256, 5.0e6},
                  {256, 1.0e9},    {256, std::nan("")}, {256, -48000.0}};
   for (const Refused& r : refused) {
     ProcessSetup setup{kRealtime, kSample32, r.maxBlock, r.rate};
     EXPECT_EQ(s.processor->setupProcessing(setup), kInvalidArgument) << r.maxBlock << " " << r.rate;
   }
-  for (double rate : {8000.0, 768000.0}) {
+  for (double rate : {100.0, 1234.5678, 8000.0, 768000.0}) {
     ProcessSetup setup{kRealtime, kSample32, 1, rate};
     EXPECT_EQ(s.processor->setupProcessing(setup), kResultOk) << rate;
   }
@@ -277,6 +277,9 @@ TEST(Vst3Controller, NormalizedValuesByIdentifier) {
   EXPECT_EQ(s.controller->getParamNormalized(kProgramSelectParamId), 0.0);
   EXPECT_EQ(s.controller->getParamNormalized(5), 0.0);
   EXPECT_EQ(s.controller->setParamNormalized(1, 0.25), kResultOk);
+  EXPECT_DOUBLE_EQ(s.controller->getParamNormalized(1), 0.25);
+  EXPECT_EQ(s.controller->setParamNormalized(1, std::nan("")), kResultFalse);
+  EXPECT_EQ(s.controller->setParamNormalized(1, HUGE_VAL), kResultFalse);
   EXPECT_DOUBLE_EQ(s.controller->getParamNormalized(1), 0.25);
   EXPECT_EQ(s.controller->setParamNormalized(4, 0.4), kResultOk);
   EXPECT_EQ(s.controller->getParamNormalized(4), 0.0);

@@ -202,6 +202,21 @@ TEST(Vst3Process, HostBypassPersistsThroughTheValidatorSequence) {
   EXPECT_EQ(s.controller->getParamNormalized(kHostBypassParamId), 1.0);
   ASSERT_EQ(s.Process<float>(in, out, 64), kResultOk);
   EXPECT_EQ(out, in);  // the loaded state bypasses the audio as well
+  // 6. the odd rates the sequence then sets up: the low one is taken and
+  // processes finite audio; the high one lies above the range the sections
+  // stay stable in and is refused, keeping the last good set-up.
+  ProcessSetup low{kRealtime, kSample32, 64, 1234.5678};
+  ASSERT_EQ(s.processor->setupProcessing(low), kResultOk);
+  ASSERT_EQ(processWithBypass(0.0), kResultOk);
+  for (const auto& channel : out) {
+    for (float v : channel) ASSERT_TRUE(std::isfinite(v));
+  }
+  ProcessSetup high{kRealtime, kSample32, 64, 1234567.8};
+  EXPECT_EQ(s.processor->setupProcessing(high), kInvalidArgument);
+  ASSERT_EQ(processWithBypass(0.0), kResultOk);
+  for (const auto& channel : out) {
+    for (float v : channel) ASSERT_TRUE(std::isfinite(v));
+  }
 }
 
 // A refused set-up leaves the last good one in force: the audio is bit for

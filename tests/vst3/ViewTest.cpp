@@ -37,9 +37,8 @@ class ViewProbe : public IFxVST3 {
   }
   void EditorOpened() override { log += "opened"; }
   void EditorClosed() override { log += "closed"; }
-  void EditorResized(const IRect* r) override {
-    log += r ? "resized(" + std::to_string(r->right) + "x" + std::to_string(r->bottom) + ")"
-             : "resized()";
+  void EditorResized(int width, int height) override {
+    log += "resized(" + std::to_string(width) + "x" + std::to_string(height) + ")";
   }
   std::string log;
 };
@@ -86,7 +85,7 @@ TEST_F(ViewFixture, OnlyAWindowEditorIsOfferedAsAView) {
   EXPECT_EQ(fx->createView(nullptr), nullptr);
   std::unique_ptr<IPlugView, Released> view(fx->createView("editor"));
   ASSERT_NE(view, nullptr);
-  EXPECT_EQ(fx->NumViews(), 1);
+  EXPECT_EQ(fx->ResizingView(), static_cast<void*>(view.get()));
   void* obj = nullptr;
   ASSERT_EQ(view->queryInterface(IPlugView::iid.bytes, &obj), kResultOk);
   EXPECT_EQ(obj, view.get());
@@ -169,24 +168,31 @@ TEST_F(ViewFixture, EditorResizeGoesThroughTheFrameAndTheNextOnSize) {
   (void)raw;
 }
 
-TEST_F(ViewFixture, ReleasingAViewEmptiesTheListSoResizesGoNowhere) {
+// The first view carries the resizes until it goes; a second view's release
+// leaves it in place, and after the first goes resizes reach nobody until a
+// new view takes the slot.
+TEST_F(ViewFixture, ResizesGoToTheSlottedViewUntilItIsReleased) {
   Make(true);
   RecordingFrame frame;
+  RecordingFrame otherFrame;
   IPlugView* first = fx->createView("editor");
   IPlugView* second = fx->createView("editor");
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   first->setFrame(&frame);
-  EXPECT_EQ(fx->NumViews(), 2);
+  second->setFrame(&otherFrame);
   second->release();
-  EXPECT_EQ(fx->NumViews(), 0);
-  fx->UpdateEditorSize(300, 200);
-  EXPECT_EQ(frame.log, "");
-  first->release();
-  IPlugView* third = fx->createView("editor");
-  third->setFrame(&frame);
   fx->UpdateEditorSize(300, 200);
   EXPECT_EQ(frame.log, "resizeView(300x200)");
+  first->release();
+  EXPECT_EQ(fx->ResizingView(), nullptr);
+  fx->UpdateEditorSize(310, 210);
+  EXPECT_EQ(frame.log, "resizeView(300x200)");
+  EXPECT_EQ(otherFrame.log, "");
+  IPlugView* third = fx->createView("editor");
+  third->setFrame(&otherFrame);
+  fx->UpdateEditorSize(320, 220);
+  EXPECT_EQ(otherFrame.log, "resizeView(320x220)");
   third->release();
 }
 

@@ -55,12 +55,8 @@ int ParseSnapshotOptions(int argc, char** argv, SnapshotOptions* options) {
 std::string TakeSnapshot(const SnapshotOptions& options) {
   std::unique_ptr<TORVA> fx(static_cast<TORVA*>(CreatePluginInstance(nullptr)));
   fx->Prepare(44100.0, 512, 2);
-  // As a host restoring a project: values first, then the editor follows.
+  // As a host setting each value; the editor follows by itself.
   for (int i = 0; i < TORVA::kNumParams; ++i) fx->SetPlainValue(i, options.settings.values[i]);
-  {
-    ProcessLockGuard guard(fx->Lock());
-    fx->RefreshEditorControls();
-  }
   IGraphics& editor = *static_cast<IGraphics*>(fx->GetEditor());
   editor.SetEditorScale(options.scale);
   editor.RedrawDirtyArea();
@@ -78,7 +74,8 @@ std::string TakeSnapshot(const SnapshotOptions& options) {
   std::string values;
   for (int i = 0; i < TORVA::kNumParams; ++i) {
     const IParamRecord* p = fx->GetParam(i);
-    values += std::string(p->name) + ": " + p->FormatValueText(p->value, false, true) + "\n";
+    values +=
+        std::string(p->name) + ": " + p->FormatValueText(p->value, ParamValueForm::Plain) + "\n";
   }
   return values;
 }

@@ -4,8 +4,10 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include "framework/graphics/EditorKey.h"
 #include "framework/graphics/IControl.h"
 #include "framework/plugbase/IFxBase.h"
+#include "framework/plugbase/ModuleHandle.h"
 #include "pix/PIX_SysBitmap.h"
 
 namespace {
@@ -53,21 +55,17 @@ MouseModifiers ModifiersOf(WPARAM wp) {
 }
 
 // The editor's key code for a virtual key, or -1 when the editor has no use
-// for it. The second letter block (0x61..0x7A) maps like the first: some
-// hosts forward characters instead of virtual keys.
+// for it. Space, digits and letters are their characters; lower-case letters
+// map like upper-case ones, as some hosts forward characters instead of
+// virtual keys.
 int EditorKeyFor(WPARAM vk) {
   switch (vk) {
-    case VK_SPACE: return 0;
-    case VK_UP: return 1;
-    case VK_DOWN: return 2;
-    case VK_LEFT: return 3;
-    case VK_RIGHT: return 4;
-    default: break;
+    case VK_UP: return EditorKeyCode(EditorKey::Up);
+    case VK_DOWN: return EditorKeyCode(EditorKey::Down);
+    case VK_LEFT: return EditorKeyCode(EditorKey::Left);
+    case VK_RIGHT: return EditorKeyCode(EditorKey::Right);
+    default: return EditorKeyCodeForCharacter(vk);
   }
-  if (vk >= 0x30 && vk <= 0x39) return 5 + static_cast<int>(vk - 0x30);
-  if (vk >= 0x41 && vk <= 0x5A) return 15 + static_cast<int>(vk - 0x41);
-  if (vk >= 0x61 && vk <= 0x7A) return 15 + static_cast<int>(vk - 0x61);
-  return -1;
 }
 
 IRect FromRect(const RECT& r) { return IRect{r.left, r.top, r.right, r.bottom}; }
@@ -104,13 +102,7 @@ IGraphicsWin::IGraphicsWin(IFxBase* plugin, int width, int height, int frameRate
 
 IGraphicsWin::~IGraphicsWin() { CloseEditorWindow(); }
 
-HINSTANCE IGraphicsWin::ModuleInstance() {
-  HMODULE module = nullptr;
-  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                         GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCSTR>(&IGraphicsWin::ModuleInstance), &module);
-  return module;
-}
+HINSTANCE IGraphicsWin::ModuleInstance() { return static_cast<HINSTANCE>(ModuleHandle()); }
 
 int IGraphicsWin::OpenWindowCount() { return g_openWindows; }
 

@@ -4,18 +4,10 @@
 #include "framework/graphics/ImageResource.h"
 #include "framework/plugbase/ModuleHandle.h"
 
-namespace {
-// The module that carries the images: the plug-in module, whose attach
-// notification stored its handle, or (in a test or tool program, which has
-// no attach notification) the program itself.
-HMODULE ImageModule() {
-  if (void* handle = ModuleHandle()) return static_cast<HMODULE>(handle);
-  return GetModuleHandleA(nullptr);
-}
-}  // namespace
-
 bool FindImageResource(int id, ImageResourceData* out) {
-  HMODULE module = ImageModule();
+  // The module that carries the images: the plug-in module, or a test or
+  // tool program itself.
+  HMODULE module = static_cast<HMODULE>(ModuleHandle());
   if (!module) return false;
   HRSRC res = FindResourceA(module, MAKEINTRESOURCEA(id & 0xFFFF), "PNG");
   if (!res) return false;

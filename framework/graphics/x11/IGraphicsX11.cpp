@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "framework/graphics/EditorKey.h"
 #include "framework/graphics/IControl.h"
 #include "pix/PIX_SysBitmap.h"
 
@@ -73,18 +74,16 @@ bool SurfaceMatchesVisual(const Visual* visual, int depth) {
          visual->blue_mask == 0x0000FF;
 }
 
-// The key table of the Windows editor, by X11 key symbol of the unshifted
-// key: letters arrive as codes 15..40 whatever the shift state.
-int EditorKeyCode(KeySym sym) {
-  if (sym == XK_space) return 0;
-  if (sym == XK_Up) return 1;
-  if (sym == XK_Down) return 2;
-  if (sym == XK_Left) return 3;
-  if (sym == XK_Right) return 4;
-  if (sym >= XK_0 && sym <= XK_9) return 5 + static_cast<int>(sym - XK_0);
-  if (sym >= XK_a && sym <= XK_z) return 15 + static_cast<int>(sym - XK_a);
-  if (sym >= XK_A && sym <= XK_Z) return 15 + static_cast<int>(sym - XK_A);
-  return -1;
+// The editor's key code by X11 key symbol of the unshifted key, or -1. The
+// Latin-1 symbols of space, digits and letters are their characters.
+int EditorKeyFor(KeySym sym) {
+  switch (sym) {
+    case XK_Up: return EditorKeyCode(EditorKey::Up);
+    case XK_Down: return EditorKeyCode(EditorKey::Down);
+    case XK_Left: return EditorKeyCode(EditorKey::Left);
+    case XK_Right: return EditorKeyCode(EditorKey::Right);
+    default: return EditorKeyCodeForCharacter(sym);
+  }
 }
 
 // X reports the button state before the event; Windows mouse messages carry
@@ -557,7 +556,7 @@ void IGraphicsX11::HandleMotion(const void* xevent) {
 
 void IGraphicsX11::HandleKeyPress(const void* xevent) {
   XEvent event = *static_cast<const XEvent*>(xevent);
-  const int key = EditorKeyCode(XLookupKeysym(&event.xkey, 0));
+  const int key = EditorKeyFor(XLookupKeysym(&event.xkey, 0));
   if (key >= 0 && RouteKeyDown(static_cast<int>(LogicalFromWindow(event.xkey.x)),
                                static_cast<int>(LogicalFromWindow(event.xkey.y)), key)) {
     return;

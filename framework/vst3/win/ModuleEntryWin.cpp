@@ -1,6 +1,6 @@
 // Windows entry points. The module handle the editor loads its resources
-// from is already stored by the attach notification (ModuleHandle.h), before
-// a host can call either of these, so neither has anything to do.
+// from is found from an address when needed (ModuleHandle.h), so neither
+// has anything to do.
 #include "framework/plugbase/ModuleExport.h"
 
 // Host thread, after loading the module and before the first factory call.

@@ -410,16 +410,15 @@ ReferenceEditor::~ReferenceEditor() = default;
 
 std::array<double, kNumEffectParams> ReferenceEditor::Defaults() {
   std::array<double, kNumEffectParams> out{};
-  for (int i = 0; i < kNumEffectParams; ++i) out[i] = impl_->fx->GetParam(i)->NormalizedValue();
+  for (int i = 0; i < kNumEffectParams; ++i) out[i] = impl_->fx->GetParam(i)->DefaultNormalized();
   return out;
 }
 
 std::vector<uint8_t> ReferenceEditor::Pixels(
     const std::array<double, kNumEffectParams>& normalized) {
+  // The values go in as a host's would; the editor follows them.
+  for (int i = 0; i < kNumEffectParams; ++i) impl_->fx->SetNormalizedValue(i, normalized[i]);
   IGraphics* editor = impl_->Editor();
-  for (int i = 0; i < kNumEffectParams; ++i) {
-    editor->SetControlFromPlugin(i, normalized[i], ParamValueForm::Normalized);
-  }
   editor->RedrawRect(IRect{0, 0, kEditorWidth, kEditorHeight});
   const PIX_SysBitmap* surface = editor->DrawSurface();
   std::vector<uint8_t> out;

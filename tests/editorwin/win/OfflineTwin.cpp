@@ -14,7 +14,6 @@ IGraphics* OfflineTwin::Editor() const { return dynamic_cast<IGraphics*>(effect_
 
 void OfflineTwin::SetNormalized(int index, double value) {
   effect_->SetNormalizedValue(index, value);
-  Editor()->SetControlFromPlugin(index, value, ParamValueForm::Normalized);
 }
 
 double OfflineTwin::Normalized(int index) const {

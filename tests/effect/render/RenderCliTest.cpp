@@ -121,7 +121,7 @@ TEST_F(RenderCli, BadInputFailsCleanly) {
   Write("float.wav", Noise(1, 44100, 2000, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2));
   Write("three.wav", Noise(3, 44100, 2000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 3));
   Write("empty.wav", Audio{2, 44100, SF_FORMAT_WAV | SF_FORMAT_PCM_16, {}});
-  Write("slow.wav", Noise(1, 4000, 2000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 4));
+  Write("slow.wav", Noise(1, 50, 2000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 4));
   Write("fast.wav", Noise(1, 1000000, 2000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 5));
   std::ofstream(Path("garbage.wav")) << "this is not audio at all, just some words\n";
   fs::create_directories(Path("folder.wav"));
@@ -148,7 +148,7 @@ TEST_F(RenderCli, BadInputFailsCleanly) {
       {"negative preroll", {"--preroll", "-1", Path("mono.wav"), Path("out.wav")}},
       {"preroll nan", {"--preroll", "nan", Path("mono.wav"), Path("out.wav")}},
       {"preroll not a number", {"--preroll", "soon", Path("mono.wav"), Path("out.wav")}},
-      {"sample rate 4 kHz", {Path("slow.wav"), Path("out.wav")}},
+      {"sample rate 50 Hz", {Path("slow.wav"), Path("out.wav")}},
       {"sample rate 1 MHz", {Path("fast.wav"), Path("out.wav")}},
       {"float and double", {"--float", "--double", Path("mono.wav"), Path("out.wav")}},
       {"ramp without =", {"--automate", "mic", Path("mono.wav"), Path("out.wav")}},

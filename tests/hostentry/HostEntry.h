@@ -1,0 +1,84 @@
+#pragma once
+// One binding's way for a host to change a parameter, run against a small
+// effect of that binding that counts ParamChanged and carries a real editor
+// with one control bound to each parameter. Each binding's entries live in
+// a source of their own: the bindings' headers cannot meet in one source.
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "framework/graphics/IControl.h"
+#include "framework/graphics/IGraphicsOffscreen.h"
+#include "framework/plugbase/IFxBase.h"
+
+namespace hostentry {
+
+constexpr int kNumParams = 2;
+// Parameter 0: continuous 0..10 in steps of 0.1. Parameter 1: whole values
+// 0..4, which snaps what a host sends.
+constexpr int kKnob = 0;
+constexpr int kSteps = 1;
+
+// A control that only keeps its value.
+class ValueControl : public IControl {
+ public:
+  ValueControl(IFxBase* plugin, int param) : IControl(plugin, IRect{0, 0, 10, 10}, param, {}) {}
+  bool Paint(IGraphics&) override { return true; }
+};
+
+// The effect over binding B (constructed with B's host argument).
+template <class B>
+class CountingEffect : public B {
+ public:
+  explicit CountingEffect(typename B::HostArgument host)
+      : B(host, "Entry", "", "Maker", 0x00010000, 0x456E7472, 0x4D616B72, "1-1 2-2", kNumParams,
+          1, false, false, false) {
+    this->GetParam(kKnob)->SetUpNumeric("Knob", 5.0, 0.0, 10.0, 0.1, "", "", 1.0);
+    this->GetParam(kSteps)->SetUpInteger("Steps", 1.0, 0.0, 4.0, "", "");
+    auto* editor = new IGraphicsOffscreen(this, 20, 10, 25);
+    for (int i = 0; i < kNumParams; ++i) editor->AddControl(new ValueControl(this, i));
+    this->AttachEditor(editor);
+    this->FillDefaultPresets("-", 1);
+  }
+  void ParamChanged(int index) override {
+    B::ParamChanged(index);
+    if (index >= 0 && index < kNumParams) ++changes[index];
+  }
+  std::array<int, kNumParams> changes{};
+};
+
+// What the table test sees of an instance, whatever its binding.
+class EntryInstance {
+ public:
+  virtual ~EntryInstance() = default;
+  virtual IFxBase& Core() = 0;
+  virtual int Changes(int index) const = 0;
+  // Sends `value` for `index` through this entry, in its form; false when
+  // the entry told the host the value was refused (entries without an
+  // answer say true).
+  virtual bool Send(int index, double value) = 0;
+  // The editor control bound to `index`.
+  IControl* Control(int index) {
+    return static_cast<IGraphics*>(Core().GetEditor())->GetControl(index);
+  }
+};
+
+struct HostEntry {
+  const char* name;
+  // The form the entry carries, plain or normalized.
+  ParamValueForm form;
+  // Whether the entry can tell the host that a value was refused.
+  bool answers;
+  // Whether a NaN can travel through the entry at all (text entry: only
+  // where the C library reads "nan" as one; the Windows one reads 0).
+  bool carriesNaN;
+  std::function<std::unique_ptr<EntryInstance>()> create;
+};
+
+// Every entry of each binding.
+std::vector<HostEntry> Vst2Entries();
+std::vector<HostEntry> Vst3Entries();
+std::vector<HostEntry> OfflineEntries();
+
+}  // namespace hostentry

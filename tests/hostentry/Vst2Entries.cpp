@@ -1,0 +1,63 @@
+// The VST2 binding's ways in: the record's setParameter callback and the
+// dispatcher's effString2Parameter.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "framework/vst2/IFxVST.h"
+#include "tests/hostentry/HostEntry.h"
+
+namespace hostentry {
+namespace {
+
+VstIntPtr SilentHost(AEffect*, VstInt32, VstInt32, VstIntPtr, void*, float) { return 0; }
+
+enum class Vst2Way { SetParameter, StringToParameter };
+
+class Vst2Instance : public EntryInstance {
+ public:
+  explicit Vst2Instance(Vst2Way way) : way_(way) {
+    AEffect* e = fx_.Effect();
+    e->dispatcher(e, effOpen, 0, 0, nullptr, 0.0f);
+    fx_.changes = {};
+  }
+  ~Vst2Instance() override {
+    AEffect* e = fx_.Effect();
+    e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
+  }
+  IFxBase& Core() override { return fx_; }
+  int Changes(int index) const override { return fx_.changes[index]; }
+  bool Send(int index, double value) override {
+    AEffect* e = fx_.Effect();
+    if (way_ == Vst2Way::SetParameter) {
+      e->setParameter(e, index, static_cast<float>(value));
+      return true;
+    }
+    char text[64];
+    if (std::isinf(value)) {
+      // Overflows to an infinity in every C library.
+      std::snprintf(text, sizeof text, "%s", value > 0 ? "1e999" : "-1e999");
+    } else {
+      std::snprintf(text, sizeof text, "%.17g", value);
+    }
+    return e->dispatcher(e, effString2Parameter, index, 0, text, 0.0f) == 1;
+  }
+
+ private:
+  // effClose deletes the instance.
+  CountingEffect<IFxVST>& fx_ = *new CountingEffect<IFxVST>(&SilentHost);
+  Vst2Way way_;
+};
+
+}  // namespace
+
+std::vector<HostEntry> Vst2Entries() {
+  return {
+      {"VST2 setParameter", ParamValueForm::Normalized, false, true,
+       [] { return std::make_unique<Vst2Instance>(Vst2Way::SetParameter); }},
+      {"VST2 effString2Parameter", ParamValueForm::Plain, true, std::isnan(std::atof("nan")),
+       [] { return std::make_unique<Vst2Instance>(Vst2Way::StringToParameter); }},
+  };
+}
+
+}  // namespace hostentry

@@ -1,0 +1,69 @@
+// The VST3 binding's ways in: a parameter queue in a processed block, and
+// the controller's setParamNormalized with no audio running.
+#include "framework/plugbase/PluginIdentity.h"
+#include "framework/vst3/IFxVST3.h"
+#include "tests/hostentry/HostEntry.h"
+#include "tests/common/vst3/HostObjects.h"
+
+using namespace vst3;
+
+namespace hostentry {
+namespace {
+
+using Vst3Effect = CountingEffect<IFxVST3>;
+
+enum class Vst3Way { ProcessQueue, SetParamNormalized };
+
+class Vst3Instance : public EntryInstance {
+ public:
+  explicit Vst3Instance(Vst3Way way) : way_(way) {
+    fx_->initialize(nullptr);
+    fx_->changes = {};
+  }
+  ~Vst3Instance() override {
+    fx_->terminate();
+    fx_->release();
+  }
+  IFxBase& Core() override { return *fx_; }
+  int Changes(int index) const override { return fx_->changes[index]; }
+  bool Send(int index, double value) override {
+    const ParamID id = static_cast<ParamID>(index);
+    if (way_ == Vst3Way::SetParamNormalized) return fx_->setParamNormalized(id, value) == kResultOk;
+    host::ParamChanges changes;
+    changes.Add(id, {{0, value}});
+    ProcessData data{};
+    data.symbolicSampleSize = kSample32;
+    data.inputParameterChanges = &changes;
+    fx_->process(data);
+    return true;
+  }
+
+ private:
+  Vst3Effect* fx_ = new Vst3Effect(nullptr);
+  Vst3Way way_;
+};
+
+}  // namespace
+
+std::vector<HostEntry> Vst3Entries() {
+  return {
+      {"VST3 process queue", ParamValueForm::Normalized, false, true,
+       [] { return std::make_unique<Vst3Instance>(Vst3Way::ProcessQueue); }},
+      {"VST3 setParamNormalized", ParamValueForm::Normalized, true, true,
+       [] { return std::make_unique<Vst3Instance>(Vst3Way::SetParamNormalized); }},
+  };
+}
+
+}  // namespace hostentry
+
+// The VST3 entry points linked into this program create and describe this
+// effect.
+IFxVST3* CreatePluginInstance(IFxVST3::HostArgument host) {
+  return new hostentry::Vst3Effect(host);
+}
+
+const PluginIdentity& ModulePluginIdentity() {
+  static constexpr PluginIdentity entry = {
+      "Entry", "", "Maker", "", "", 0x00010000, 0x456E7472, 0x4D616B72, {1, 2}, "Fx"};
+  return entry;
+}
