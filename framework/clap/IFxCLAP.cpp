@@ -212,18 +212,24 @@ struct ClapCallbacks {
   static void TORVA_CLAP_API gui_destroy(const clap_plugin* p) {
     Run(p, [](IFxCLAP& s) { s.GuiDestroy(); });
   }
-  // The editor draws at one size; until it scales, only 1 is honoured and
-  // any other factor is declined, so the host sizes its frame from get_size.
+  // The host's scale overrides the screen's (the editor draws at 1 to 3);
+  // hosts call it after create and read the size in pixels from get_size.
   static bool TORVA_CLAP_API gui_set_scale(const clap_plugin* p, double scale) {
-    return Call(p, false,
-                [&](IFxCLAP& s) { return s.gui_ != IFxCLAP::GuiStage::None && scale == 1.0; });
+    return Call(p, false, [&](IFxCLAP& s) {
+      IEditorLink* editor = s.WindowEditor();
+      if (!editor || s.gui_ == IFxCLAP::GuiStage::None || !(scale > 0.0 && scale < 1e6)) {
+        return false;
+      }
+      editor->SetEditorScale(scale);
+      return true;
+    });
   }
   static bool TORVA_CLAP_API gui_get_size(const clap_plugin* p, uint32_t* width, uint32_t* height) {
     return Call(p, false, [&](IFxCLAP& s) {
       IEditorLink* editor = s.WindowEditor();
       if (!editor || !width || !height || s.gui_ == IFxCLAP::GuiStage::None) return false;
-      *width = static_cast<uint32_t>(editor->EditorWidth());
-      *height = static_cast<uint32_t>(editor->EditorHeight());
+      *width = static_cast<uint32_t>(editor->EditorWindowWidth());
+      *height = static_cast<uint32_t>(editor->EditorWindowHeight());
       return true;
     });
   }
