@@ -37,6 +37,8 @@ install_prerequisites() {
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev \
     wine64 xvfb xauth imagemagick ccache \
     libx11-dev libxtst-dev libxdamage-dev libxres-dev
+  # MPFR: the correctly rounded reference of the signal path's math tests.
+  ensure_packages libmpfr-dev
   # Third-party libraries that have to be cross-built for Windows.
   local dep
   for dep in "$TORVA_ROOT"/scripts/deps/*.sh; do
