@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
+#include <tuple>
 
 #include "tests/effect/EffectRig.h"
 #include "tests/effect/OracleCabinet.h"
@@ -14,44 +16,47 @@ struct Settings {
   double mic, size, character, output;
 };
 
-// How the effect's output compares with the reference model's, over a run:
-// with the product's math the two must agree bit for bit; with the system's
-// math (the model as written) within kLiteralTolerance.
+// The reference model's transcendental functions: the product's, with which
+// the effect must match the model bit for bit (every other step of the
+// arithmetic is pinned down), or the system's C library (the model as
+// written), which rounds a last bit differently now and then.
+enum class Model { kProductMath, kSystemMath };
+
+std::string ModelName(const ::testing::TestParamInfo<Model>& info) {
+  return info.param == Model::kProductMath ? "ProductMath" : "SystemMath";
+}
+
+// How the effect's output compares with the model's over a run.
 struct Agreement {
   long samples = 0;
-  long differingFromExact = 0;
-  long differingFromLiteral = 0;
-  double worstFromExact = 0.0;
-  double worstFromLiteral = 0.0;
+  long differing = 0;
+  double worst = 0.0;
   // |difference| / max(1, |sample|): where a hot input drives the output far
-  // above full scale, a last-bit difference of the math grows with it.
-  double worstScaledFromLiteral = 0.0;
+  // above full scale, a last-bit difference grows with it.
+  double worstScaled = 0.0;
   double peak = 0.0;  // the largest output magnitude
 };
 
-// The largest difference from the model with the system's C library, where
-// the two libraries round a last bit differently, relative to full scale (or
-// to the sample where it exceeds full scale).
+// The largest difference from the model with the system's math, relative to
+// full scale (or to the sample where that is exceeded).
 constexpr double kLiteralTolerance = 1e-12;
 
-// The effect and the reference model side by side, fed the same blocks; the
-// model twice, with the product's transcendental functions and with the
-// system's.
+// The effect and the reference model side by side, fed the same blocks.
 class SideBySide {
  public:
-  SideBySide(double fs, int blockSize)
-      : rig_(fs, blockSize), exact_(ProductMath()), literal_(SystemMath()), fs_(fs) {}
+  SideBySide(double fs, int blockSize, Model model)
+      : rig_(fs, blockSize),
+        oracle_(model == Model::kProductMath ? ProductMath() : SystemMath()),
+        fs_(fs) {}
 
   void Set(int index, double plain) {
     rig_.effect->SetPlainValue(index, plain);
-    for (OracleCabinet* oracle : {&exact_, &literal_}) {
-      switch (index) {
-        case TORVA::kMic: oracle->mic = plain; break;
-        case TORVA::kSize: oracle->size = plain; break;
-        case TORVA::kCharacter: oracle->character = plain; break;
-        case TORVA::kOutput: oracle->output = plain; break;
-        default: oracle->bypass = plain; break;
-      }
+    switch (index) {
+      case TORVA::kMic: oracle_.mic = plain; break;
+      case TORVA::kSize: oracle_.size = plain; break;
+      case TORVA::kCharacter: oracle_.character = plain; break;
+      case TORVA::kOutput: oracle_.output = plain; break;
+      default: oracle_.bypass = plain; break;
     }
   }
 
@@ -62,32 +67,24 @@ class SideBySide {
     fs_ = fs;
   }
 
-  // Runs one block through all three and adds the comparison to `a`.
+  // Runs one block through both and adds the comparison to `a`.
   void Block(const double* inL, const double* inR, int frames, Agreement* a) {
     std::vector<double> pl(inL, inL + frames), pr(inR, inR + frames);
+    std::vector<double> ol(frames), orr(frames);
     double* io[2] = {pl.data(), pr.data()};
     rig_.effect->Process(io, io, frames);
     const double* oin[2] = {inL, inR};
+    double* oout[2] = {ol.data(), orr.data()};
+    oracle_.ProcessBlock(oin, oout, frames, fs_);
     const std::vector<double>* product[2] = {&pl, &pr};
-    for (OracleCabinet* oracle : {&exact_, &literal_}) {
-      std::vector<double> ol(frames), orr(frames);
-      double* oout[2] = {ol.data(), orr.data()};
-      oracle->ProcessBlock(oin, oout, frames, fs_);
-      const bool exact = oracle == &exact_;
-      long& differing = exact ? a->differingFromExact : a->differingFromLiteral;
-      double& worst = exact ? a->worstFromExact : a->worstFromLiteral;
-      const std::vector<double>* model[2] = {&ol, &orr};
-      for (int c = 0; c < 2; ++c) {
-        for (int i = 0; i < frames; ++i) {
-          const double p = (*product[c])[i], m = (*model[c])[i];
-          if (std::memcmp(&p, &m, sizeof(double)) != 0) ++differing;
-          worst = std::max(worst, std::fabs(p - m));
-          a->peak = std::max(a->peak, std::fabs(p));
-          if (!exact) {
-            a->worstScaledFromLiteral = std::max(a->worstScaledFromLiteral,
-                                                 std::fabs(p - m) / std::max(1.0, std::fabs(m)));
-          }
-        }
+    const std::vector<double>* model[2] = {&ol, &orr};
+    for (int c = 0; c < 2; ++c) {
+      for (int i = 0; i < frames; ++i) {
+        const double p = (*product[c])[i], m = (*model[c])[i];
+        if (std::memcmp(&p, &m, sizeof(double)) != 0) ++a->differing;
+        a->worst = std::max(a->worst, std::fabs(p - m));
+        a->worstScaled = std::max(a->worstScaled, std::fabs(p - m) / std::max(1.0, std::fabs(m)));
+        a->peak = std::max(a->peak, std::fabs(p));
       }
     }
     a->samples += 2L * frames;
@@ -95,38 +92,40 @@ class SideBySide {
 
  private:
   EffectRig rig_;
-  OracleCabinet exact_;
-  OracleCabinet literal_;
+  OracleCabinet oracle_;
   double fs_;
 };
 
-// Records the figures against the literal model with the test's result.
-void Report(const Agreement& a) {
+// With the product's math: identical at every sample. With the system's: the
+// figures go with the test's result, and every sample is within tolerance.
+void ExpectAgreement(Model model, const Agreement& a) {
+  if (model == Model::kProductMath) {
+    EXPECT_EQ(a.differing, 0) << "largest difference " << a.worst;
+    return;
+  }
+  char worst[64];
+  std::snprintf(worst, sizeof worst, "%.3g (%.3g of max(1, |sample|))", a.worst, a.worstScaled);
   ::testing::Test::RecordProperty("samples", std::to_string(a.samples));
-  ::testing::Test::RecordProperty("differing_from_literal_model",
-                                  std::to_string(a.differingFromLiteral));
-  char worst[32];
-  std::snprintf(worst, sizeof worst, "%.3g", a.worstFromLiteral);
-  ::testing::Test::RecordProperty("largest_difference_from_literal_model", worst);
-  std::printf(
-      "against the literal model: %ld of %ld samples differ, by at most %s (%.3g of "
-      "max(1, |sample|)); output peak %.3g\n",
-      a.differingFromLiteral, a.samples, worst, a.worstScaledFromLiteral, a.peak);
+  ::testing::Test::RecordProperty("differing", std::to_string(a.differing));
+  ::testing::Test::RecordProperty("largest_difference", worst);
+  std::printf("against the model with the system's math: %ld of %ld samples differ, by at most "
+              "%s; output peak %.3g\n",
+              a.differing, a.samples, worst, a.peak);
+  EXPECT_LE(a.worstScaled, kLiteralTolerance);
 }
 
 // Parameters at rest from the first block: the controls still glide up from
-// zero and then settle, and through all of it the effect must produce the
-// reference's doubles exactly, whatever the block boundaries. One case per
-// rate and setting.
-class RestingParameters : public ::testing::TestWithParam<int> {};
+// zero and then settle, whatever the block boundaries. One case per rate and
+// setting.
+class RestingParameters : public ::testing::TestWithParam<std::tuple<int, Model>> {};
 
 TEST_P(RestingParameters, MatchTheReference) {
   const Settings cases[] = {{0.0, 5.0, 5.0, 5.0}, {3.7, 8.2, 1.3, 7.0}, {10.0, 0.0, 10.0, 2.0}};
   const double rates[] = {48000.0, 44100.0, 96000.0};
-  const int c = GetParam();
+  const int c = std::get<0>(GetParam());
   const Settings& s = cases[c];
   const double fs = rates[c];
-  SideBySide pair(fs, 512);
+  SideBySide pair(fs, 512, std::get<1>(GetParam()));
   pair.Set(TORVA::kMic, s.mic);
   pair.Set(TORVA::kSize, s.size);
   pair.Set(TORVA::kCharacter, s.character);
@@ -142,17 +141,24 @@ TEST_P(RestingParameters, MatchTheReference) {
     pair.Block(inL.data() + done, inR.data() + done, n, &a);
     done += n;
   }
-  Report(a);
-  EXPECT_EQ(a.differingFromExact, 0);
-  EXPECT_LE(a.worstScaledFromLiteral, kLiteralTolerance);
+  ExpectAgreement(std::get<1>(GetParam()), a);
 }
 
-INSTANTIATE_TEST_SUITE_P(OracleAgreement, RestingParameters, ::testing::Values(0, 1, 2));
+INSTANTIATE_TEST_SUITE_P(
+    OracleAgreement, RestingParameters,
+    ::testing::Combine(::testing::Values(0, 1, 2),
+                       ::testing::Values(Model::kProductMath, Model::kSystemMath)),
+    [](const ::testing::TestParamInfo<std::tuple<int, Model>>& info) {
+      return ModelName({std::get<1>(info.param), info.index}) + "_" +
+             std::to_string(std::get<0>(info.param));
+    });
+
+class OracleAgreement : public ::testing::TestWithParam<Model> {};
 
 // The smoothers, sections and DC blockers carry on across rate changes, in a
 // glide and at rest, with coefficients for the new rate from its first frame.
-TEST(OracleAgreement, RateChangesKeepTheStateBitForBit) {
-  SideBySide pair(48000.0, 512);
+TEST_P(OracleAgreement, RateChangesKeepTheState) {
+  SideBySide pair(48000.0, 512, GetParam());
   pair.Set(TORVA::kSize, 8.0);
   const int total = 4 * 48000;
   const std::vector<double> inL = Noise(total, 70, 1.0), inR = Noise(total, 71, 1.0);
@@ -168,18 +174,16 @@ TEST(OracleAgreement, RateChangesKeepTheStateBitForBit) {
   run(512 * 300);  // settles at the new rate
   pair.SetRate(96000.0);
   run(512 * 20);
-  Report(a);
-  EXPECT_EQ(a.differingFromExact, 0);
-  EXPECT_LE(a.worstScaledFromLiteral, kLiteralTolerance);
+  ExpectAgreement(GetParam(), a);
 }
 
 // Every parameter moves at every block, bypass flips now and then: the glide
-// path must track the reference over 10 s.
-TEST(OracleAgreement, TracksTheReferenceUnderFullAutomation) {
+// path tracks the reference over 10 s.
+TEST_P(OracleAgreement, TracksTheReferenceUnderFullAutomation) {
   const double fs = 48000.0;
   const int block = 512;
   const int total = static_cast<int>(fs * 10);
-  SideBySide pair(fs, block);
+  SideBySide pair(fs, block, GetParam());
   const std::vector<double> inL = Noise(total, 50, 1.0), inR = Noise(total, 51, 1.0);
   std::mt19937 rng(52);
   std::uniform_real_distribution<double> plain(0.0, 10.0);
@@ -192,15 +196,13 @@ TEST(OracleAgreement, TracksTheReferenceUnderFullAutomation) {
     const int n = std::min(block, total - done);
     pair.Block(inL.data() + done, inR.data() + done, n, &a);
   }
-  Report(a);
-  EXPECT_LE(a.worstFromExact, 1e-9);
-  EXPECT_LE(a.worstFromLiteral, 1e-9);
+  ExpectAgreement(GetParam(), a);
 }
 
 // Bypass flips while everything else rests: the pass-through frames are exact
 // copies, and the DC blockers resume where they stood when it was switched off.
-TEST(OracleAgreement, BypassTogglesMatchTheReferenceExactly) {
-  SideBySide pair(44100.0, 256);
+TEST_P(OracleAgreement, BypassTogglesMatchTheReference) {
+  SideBySide pair(44100.0, 256, GetParam());
   const int total = 44100;
   const std::vector<double> inL = Noise(total, 60, 1.0), inR = Noise(total, 61, 1.0);
   Agreement a;
@@ -209,9 +211,10 @@ TEST(OracleAgreement, BypassTogglesMatchTheReferenceExactly) {
     if (k % 6 == 4) pair.Set(TORVA::kBypass, 1.0);
     pair.Block(inL.data() + done, inR.data() + done, std::min(256, total - done), &a);
   }
-  Report(a);
-  EXPECT_EQ(a.differingFromExact, 0);
-  EXPECT_LE(a.worstScaledFromLiteral, kLiteralTolerance);
+  ExpectAgreement(GetParam(), a);
 }
+
+INSTANTIATE_TEST_SUITE_P(Models, OracleAgreement,
+                         ::testing::Values(Model::kProductMath, Model::kSystemMath), ModelName);
 
 }  // namespace
