@@ -117,6 +117,18 @@ inline Dd Div(Dd a, Dd b) {
   return Add(FastTwoSum(q1, q2), q3);
 }
 
+// Ziv's rounding test: hi + lo (|lo| <= ulp(hi) / 2) is within err of the
+// exact value. When both ends of that interval round to the same double, that
+// double is the correctly rounded result: true, and *out holds it. False
+// when a rounding boundary may lie inside (a more precise evaluation decides).
+inline bool RoundsSurely(double hi, double lo, double err, double* out) {
+  const double low = hi + (lo - err);
+  const double high = hi + (lo + err);
+  if (low != high) return false;
+  *out = low;
+  return true;
+}
+
 // The double nearest to v · 2^e (ties to even), rounded once: also where the
 // result is subnormal, overflows or underflows to zero. v.hi must be normal.
 double RoundScaled(Dd v, int e);

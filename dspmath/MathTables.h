@@ -13,6 +13,10 @@ constexpr double kLn2Over64Part1 = 0x1.62e42fefa0000p-7;
 constexpr double kLn2Over64Part2 = 0x1.cf79abc9e0000p-46;
 constexpr double kLn2Over64Part3 = 0x1.d9cc01f97b57ap-85;
 constexpr double k64OverLn2 = 0x1.71547652b82fep+6;
+constexpr double kHalfPiPart1 = 0x1.921fb54400000p+0;
+constexpr double kHalfPiPart2 = 0x1.0b4611a600000p-34;
+constexpr double kHalfPiPart3 = 0x1.3198a2e037073p-69;
+constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
 
 // 2^(j/64), j = 0 .. 63.
 constexpr Dd kExp2Sixtyfourths[64] = {
@@ -160,6 +164,17 @@ constexpr Dd kInverseFactorial[16] = {
     {0x1.6124613a86d09p-33, 0x1.f28e0cc748ebep-87},
     {0x1.93974a8c07c9dp-37, 0x1.05d6f8a2efd1fp-92},
     {0x1.ae7f3e733b81fp-41, 0x1.1d8656b0ee8cbp-97},
+};
+
+// The coefficients of x^3, x^5, ..., x^15 in the series of tanh x.
+constexpr double kTanhSeries[7] = {
+    -0x1.5555555555555p-2,
+    0x1.1111111111111p-3,
+    -0x1.ba1ba1ba1ba1cp-5,
+    0x1.664f4882c10fap-6,
+    -0x1.226e355e6c23dp-7,
+    0x1.d6d3d0e157de0p-9,
+    -0x1.7da36452b75e3p-10,
 };
 
 // 2/pi after the binary point, 64 bits a word, most significant first.

@@ -1,4 +1,5 @@
 #include "dspmath/DspMath.h"
+#include "dspmath/DspMathAccurate.h"
 #include "dspmath/DoubleDouble.h"
 #include "dspmath/MathTables.h"
 
@@ -153,13 +154,72 @@ SinCos SinCosKernel(Dd r) {
   return out;
 }
 
-}  // namespace
+// The fast first try for |x| < 2^20: x = k·π/2 + r by Cody and Waite with π/2
+// in three parts, then the table's sin and cos of j/64 and short series in
+// plain double around it, compensated where the leading terms meet. The
+// result before its sign (*out) is sure when RoundsSurely says so; false
+// sends the caller to the double-double evaluation.
+bool FastSin(double ax, double* out) {
+  using namespace tables;
+  const double kd = RoundToInteger(ax * kTwoOverPi);
+  // k < 2^20 and the first two parts carry 33 bits: ax − k·part1 and
+  // k·part2 are exact, the third product is off by at most 2^-98.
+  const Dd r0 = TwoSum(ax - kd * kHalfPiPart1, -(kd * kHalfPiPart2));
+  const Dd r = TwoSum(r0.hi, r0.lo - kd * kHalfPiPart3);
+  const int quadrant = static_cast<int>(kd) & 3;
+  const bool rNegative = r.hi < 0.0;
+  const double rh = rNegative ? -r.hi : r.hi;
+  const double rl = rNegative ? -r.lo : r.lo;
+  const int j = static_cast<int>(rh * 64.0 + 0.5);
+  const double th = rh - j * (1.0 / 64.0);  // exact
+  const double tl = rl;
+  const double u = th * th;
+  const auto& f = kInverseFactorial;
+  // sin t − t and cos t − 1, |t| <= 2^-7: below 2^-16 of t and 2^-15, so
+  // their rounding stays below 2^-68; the series end below 2^-72.
+  const double sinTail =
+      tl + th * u * (-f[3].hi + u * (f[5].hi + u * (-f[7].hi + u * f[9].hi)));
+  const double cosTm1 = u * (-0.5 + u * (f[4].hi + u * (-f[6].hi + u * f[8].hi))) - th * tl;
+  const Dd sa = kSinCosSixtyfourths[j].sin;
+  const Dd ca = kSinCosSixtyfourths[j].cos;
+  Dd v;
+  if (quadrant & 1) {
+    // cos(a + t) = cos a + (cos a·(cos t − 1) − sin a·sin t), at least 0.7.
+    const Dd p = TwoProd(sa.hi, th);
+    const Dd s = TwoSum(ca.hi, -p.hi);
+    v = FastTwoSum(s.hi, s.lo + (ca.lo - p.lo - sa.hi * sinTail - sa.lo * th + ca.hi * cosTm1));
+  } else {
+    // sin(a + t) = sin a + (sin a·(cos t − 1) + cos a·sin t).
+    const Dd p = TwoProd(ca.hi, th);
+    const Dd s = TwoSum(sa.hi, p.hi);
+    v = FastTwoSum(s.hi, s.lo + (sa.lo + p.lo + ca.hi * sinTail + ca.lo * th + sa.hi * cosTm1));
+  }
+  // 2^-61 relative covers the series and roundings; 2^-95 absolute the
+  // reduction, when r is small after cancellation.
+  const double err = Abs(v.hi) * 0x1p-61 + 0x1p-95;
+  if (!RoundsSurely(v.hi, v.lo, err, out)) return false;
+  const bool negative = ((quadrant & 2) != 0) != (!(quadrant & 1) && rNegative);
+  if (negative) *out = -*out;
+  return true;
+}
 
-double Sin(double x) {
+template <bool kTryFast>
+double SinOf(double x) {
   const double ax = Abs(x);
   // sin x = x − x³/6 + ... rounds to x below 2^-26 (±0 and subnormals too).
   if (ax < 0x1p-26) return x;
   if (!(ax <= 0x1.fffffffffffffp1023)) return x - x;  // ±inf and NaN give NaN
+  double fast;
+  if (kTryFast && ax < 1.0 / 128.0) {
+    // The quiet signal's common case: x + x³·(−1/3! + x²/5! − ...), the tail
+    // below 2^-16 of x and good to 2^-50 of itself.
+    const auto& f = tables::kInverseFactorial;
+    const double u = x * x;
+    const double tail = x * u * (-f[3].hi + u * (f[5].hi + u * (-f[7].hi + u * f[9].hi)));
+    if (RoundsSurely(x, tail, Abs(tail) * 0x1p-49 + ax * 0x1p-72, &fast)) return fast;
+  } else if (kTryFast && ax < 0x1p20 && FastSin(ax, &fast)) {
+    return x < 0.0 ? -fast : fast;
+  }
   int quadrant = 0;
   Dd r{ax, 0.0};
   if (ax > kQuarterPi) r = ReduceHalfPi(ax, &quadrant);
@@ -173,5 +233,10 @@ double Sin(double x) {
   const double result = v.hi + v.lo;
   return negate ? -result : result;
 }
+
+}  // namespace
+
+double Sin(double x) { return SinOf<true>(x); }
+double SinAccurate(double x) { return SinOf<false>(x); }
 
 }  // namespace dspmath

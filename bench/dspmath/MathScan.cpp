@@ -43,10 +43,13 @@ int main(int argc, char** argv) {
       ours.Add(r.f, a, mathref::Ours(r.f, a.x, a.n), want);
       system.Add(r.f, a, mathref::System(r.f, a.x, a.n), want);
     }
-    std::printf("%-7s %-11s %10ld | %9.2e %14.3f | %9.2e %14.3f\n",
-                mathref::NameOf(r.f).c_str(), r.what, count,
-                static_cast<double>(ours.wrong) / count, ours.worst,
-                static_cast<double>(system.wrong) / count, system.worst);
+    // Where every result is correctly rounded, the error is below half an ulp.
+    char oursWorst[32], systemWorst[32];
+    std::snprintf(oursWorst, sizeof oursWorst, ours.wrong ? "%.3f" : "< 0.5", ours.worst);
+    std::snprintf(systemWorst, sizeof systemWorst, system.wrong ? "%.3f" : "< 0.5", system.worst);
+    std::printf("%-7s %-11s %10ld | %9.2e %14s | %9.2e %14s\n", mathref::NameOf(r.f).c_str(),
+                r.what, count, static_cast<double>(ours.wrong) / count, oursWorst,
+                static_cast<double>(system.wrong) / count, systemWorst);
     std::fflush(stdout);
   }
   return 0;

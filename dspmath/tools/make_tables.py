@@ -96,6 +96,15 @@ w(f"constexpr double kLn2Over64Part1 = {hexd(p1)};")
 w(f"constexpr double kLn2Over64Part2 = {hexd(p2)};")
 w(f"constexpr double kLn2Over64Part3 = {hexd(p3)};")
 w(f"constexpr double k64OverLn2 = {hexd(float(64 / ln2))};")
+# pi/2 in three parts, the first two with 33 bits: k times either is exact
+# for |k| < 2^20.
+q1 = split_bits(half_pi, 33)
+q2 = split_bits(half_pi - Decimal(q1), 33)
+q3 = float(half_pi - Decimal(q1) - Decimal(q2))
+w(f"constexpr double kHalfPiPart1 = {hexd(q1)};")
+w(f"constexpr double kHalfPiPart2 = {hexd(q2)};")
+w(f"constexpr double kHalfPiPart3 = {hexd(q3)};")
+w(f"constexpr double kTwoOverPi = {hexd(float(2 / PI))};")
 w("")
 
 w("// 2^(j/64), j = 0 .. 63.")
@@ -130,6 +139,20 @@ for n in range(16):
         f *= n
     h, l = dd(1 / f)
     w(f"    {{{hexd(h)}, {hexd(l)}}},")
+w("};")
+w("")
+
+# tanh x = x + c3 x^3 + c5 x^5 + ...: c_(2n-1) = 2^2n (2^2n - 1) B_2n / (2n)!.
+from fractions import Fraction
+from math import comb, factorial
+bern = [Fraction(1)]
+for m in range(1, 20):
+    bern.append(-sum(comb(m + 1, i) * bern[i] for i in range(m)) / Fraction(m + 1))
+w("// The coefficients of x^3, x^5, ..., x^15 in the series of tanh x.")
+w("constexpr double kTanhSeries[7] = {")
+for n in range(2, 9):
+    c = Fraction(2 ** (2 * n) * (2 ** (2 * n) - 1)) * bern[2 * n] / factorial(2 * n)
+    w(f"    {hexd(float(c))},")
 w("};")
 w("")
 

@@ -13,25 +13,34 @@ namespace {
 
 using mathref::Function;
 
-// Every sampled result is the correctly rounded one, bit for bit.
+// Every sampled result is the correctly rounded one, bit for bit: from the
+// functions as the effect calls them (mostly their fast first try) and from
+// the double-double evaluation they fall back to.
 TEST(DspMathAccuracy, CorrectlyRoundedOverEachRange) {
-  std::mt19937_64 rng(2026);
-  for (const mathref::Range& r : mathref::Ranges()) {
-    int wrong = 0;
-    double worst = 0.0;
-    for (int i = 0; i < 2000; ++i) {
-      const mathref::Argument a = mathref::Draw(r, rng);
-      const double got = mathref::Ours(r.f, a.x, a.n);
-      const double want = mathref::CorrectlyRounded(r.f, a.x, a.n);
-      if (mathref::SameResult(got, want)) continue;
-      if (++wrong <= 3) {
-        ADD_FAILURE() << mathref::NameOf(r.f) << "(" << std::hexfloat << a.x << ", " << a.n
-                      << ") = " << got << ", correctly rounded " << want;
+  using Evaluation = double (*)(Function, double, int);
+  const struct {
+    const char* name;
+    Evaluation evaluate;
+  } evaluations[] = {{"", mathref::Ours}, {" (double-double)", mathref::OursAccurate}};
+  for (const auto& evaluation : evaluations) {
+    std::mt19937_64 rng(2026);
+    for (const mathref::Range& r : mathref::Ranges()) {
+      int wrong = 0;
+      double worst = 0.0;
+      for (int i = 0; i < 2000; ++i) {
+        const mathref::Argument a = mathref::Draw(r, rng);
+        const double got = evaluation.evaluate(r.f, a.x, a.n);
+        const double want = mathref::CorrectlyRounded(r.f, a.x, a.n);
+        if (mathref::SameResult(got, want)) continue;
+        if (++wrong <= 3) {
+          ADD_FAILURE() << mathref::NameOf(r.f) << evaluation.name << "(" << std::hexfloat << a.x
+                        << ", " << a.n << ") = " << got << ", correctly rounded " << want;
+        }
+        worst = std::max(worst, mathref::UlpError(r.f, a.x, a.n, got));
       }
-      worst = std::max(worst, mathref::UlpError(r.f, a.x, a.n, got));
+      EXPECT_EQ(wrong, 0) << mathref::NameOf(r.f) << evaluation.name << " " << r.what
+                          << ", worst " << worst << " ulp";
     }
-    EXPECT_EQ(wrong, 0) << mathref::NameOf(r.f) << " " << r.what << ", worst " << worst
-                        << " ulp";
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dspmath/DspMath.h"
+#include "dspmath/DspMathAccurate.h"
 
 namespace mathref {
 
@@ -51,6 +52,17 @@ double Ours(Function f, double x, int n) {
     case Function::kTanh: return dspmath::Tanh(x);
     case Function::kExp: return dspmath::Exp(x);
     case Function::kExp10: return dspmath::Exp10(x);
+    case Function::kPowInt: return dspmath::PowInt(x, n);
+  }
+  return 0.0;
+}
+
+double OursAccurate(Function f, double x, int n) {
+  switch (f) {
+    case Function::kSin: return dspmath::SinAccurate(x);
+    case Function::kTanh: return dspmath::TanhAccurate(x);
+    case Function::kExp: return dspmath::ExpAccurate(x);
+    case Function::kExp10: return dspmath::Exp10Accurate(x);
     case Function::kPowInt: return dspmath::PowInt(x, n);
   }
   return 0.0;

@@ -29,6 +29,9 @@ Argument Draw(const Range& r, std::mt19937_64& rng);
 
 // The product's function.
 double Ours(Function f, double x, int n);
+// Its double-double evaluation alone, the fallback of the fast first try
+// (PowInt has no other).
+double OursAccurate(Function f, double x, int n);
 // The system's C library: sin, tanh, exp, pow(10, x), pow(x, n).
 double System(Function f, double x, int n);
 
