@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/PerItemReporter.h"
 #include "dspmath/DspMath.h"
 
 namespace {
@@ -62,34 +63,21 @@ MATH_PAIR(exp_pole, kPole, dspmath::Exp(x), std::exp(x))
 MATH_PAIR(exp10_level, kLevel, dspmath::Exp10(x), std::pow(10.0, x))
 MATH_PAIR(pow_rate7, kRates, dspmath::PowInt(x, 7), std::pow(x, 7))
 
-// The usual table, then ns per call of each pair and their ratio.
-class PerCallReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      const double seconds = run.cpu_accumulated_time / static_cast<double>(run.iterations);
-      nsPerCall[run.benchmark_name()] = seconds * 1e9 / kCount;
-    }
-  }
-  std::map<std::string, double> nsPerCall;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  PerCallReporter reporter;
+  PerItemReporter reporter(kCount);
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const auto& entry : reporter.nsPerCall) {
+  // Each pair's ns per call and their ratio.
+  for (const auto& entry : reporter.nsPerItem) {
     const std::string& name = entry.first;
     const size_t cut = name.rfind("_ours");
     if (cut == std::string::npos) continue;
     const std::string base = name.substr(0, cut);
-    auto system = reporter.nsPerCall.find(base + "_system");
-    if (system == reporter.nsPerCall.end()) continue;
+    auto system = reporter.nsPerItem.find(base + "_system");
+    if (system == reporter.nsPerItem.end()) continue;
     std::printf("%-12s ours %6.1f ns, system %6.1f ns per call (%.2fx)\n", base.c_str(),
                 entry.second, system->second, entry.second / system->second);
   }
