@@ -2,9 +2,10 @@
 // 48 kHz, 512-frame blocks), at rest and with every control moving at every
 // block. Built for both systems: scripts/module-cost runs the Linux module
 // natively and the Windows module under Wine on the same machine and prints
-// the ratio. Plain timing (the best of several rounds), no benchmark library,
-// so that the same program runs on both.
-//   torva-module-cost [rounds, default 7]
+// the ratio. Plain timing, no benchmark library, so that the same program
+// runs on both: the fastest of many short rounds (four blocks, about 0.2 ms),
+// which on a busy machine are the ones no other process interrupted.
+//   torva-module-cost [rounds, default 3000] [module, default the built one]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +17,7 @@
 namespace {
 
 constexpr int kBlock = 512;
-constexpr int kBlocksPerRound = 400;  // about 4 s of audio
+constexpr int kBlocksPerRound = 4;
 
 #ifdef _WIN32
 const char* const kModule = "/TORVA.dll";
@@ -45,12 +46,13 @@ double Round(AEffect* fx, Controls controls, std::vector<double>* in, std::vecto
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::atoi(argv[1]) : 7;
+  const int rounds = argc > 1 ? std::atoi(argv[1]) : 3000;
   if (rounds <= 0) {
     std::fprintf(stderr, "torva-module-cost: the number of rounds must be positive\n");
     return 2;
   }
-  const std::string path = std::string(TORVA_DIST_PLATFORM_DIR) + kModule;
+  const std::string path =
+      argc > 2 ? std::string(argv[2]) : std::string(TORVA_DIST_PLATFORM_DIR) + kModule;
   Vst2Instance instance(path);
   if (!instance.Ok()) {
     std::fprintf(stderr, "torva-module-cost: cannot load the effect from %s\n", path.c_str());
@@ -69,7 +71,9 @@ int main(int argc, char** argv) {
     }
   }
   // Five seconds bring every smoother to rest.
-  for (int b = 0; b < 5 * 48000 / kBlock; ++b) Round(fx, Controls::kAtRest, in, out);
+  for (int b = 0; b < 5 * 48000 / (kBlock * kBlocksPerRound); ++b) {
+    Round(fx, Controls::kAtRest, in, out);
+  }
   const struct {
     const char* name;
     Controls controls;
