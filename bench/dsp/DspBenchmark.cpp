@@ -18,7 +18,7 @@
 #include "bench/common/PerItemReporter.h"
 #include "effect/TORVA.h"
 #include "effect/dsp/Waveshaper.h"
-#include "tests/effect/OracleCabinet.h"
+#include "tests/common/oracle/OracleCabinet.h"
 
 namespace {
 

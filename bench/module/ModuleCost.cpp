@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/misuse/Vst2Instance.h"
+#include "tests/common/misuse/Vst2Instance.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "pix/PIX_BlendBlit.h"
 #include "pix/PIX_MemBitmap.h"
 #include "pix/PIX_SysBitmap.h"
-#include "tests/pix/PixReference.h"
+#include "tests/common/pix/PixReference.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "tests/x11/X11TestHost.h"
+#include "tests/common/x11/X11TestHost.h"
 
 namespace {
 

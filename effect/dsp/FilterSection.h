@@ -9,6 +9,31 @@
 // and p²·q. A_k (or B_k) is the sum of the row's six terms.
 enum SectionTerm { kTermOne, kTermQ, kTermP, kTermPQ, kTermPP, kTermPPQ, kTermCount };
 
+// Where the table numbers come from. Each section's tables are the cabinet's
+// voicing as designed: the analog transfer function
+//   H(s) = sum_k (B_k / 2^k) s^k / sum_k (A_k / 2^k) s^k,   s in rad/s,
+// whose coefficients are polynomials in the controls p and q. They are kept
+// digit for digit as exact double constants; nothing here refits or derives
+// them, and the reference model (tests/common/oracle) reads the same tables.
+// The 2^k is the 2 of the bilinear map s = 2·fs·(1 − z⁻¹)/(1 + z⁻¹) folded
+// in, so that a[j] and b[j] are plain sums of M[j][k]·A_k·fs^k. No
+// prewarping: responses near Nyquist are compressed, as at design time.
+//
+// How they are conditioned. The entries span 1e-41 to 1e-6 because s^k is in
+// rad/s; multiplied by fs^k they come out of order 1 at audio rates (a[0] is
+// 0.34 to 0.68 at 48 kHz), so a[] and b[] need no rescaling, and a[0] is not
+// normalised to 1: one division per sample costs no more than normalising
+// 2N + 1 coefficients and keeps the reference's rounding. The sums run in
+// ascending k, smallest terms first. Every B_0 is 0 and every column k >= 1 of
+// M sums to 0, so the numerator sums to 0 (no gain at DC) up to rounding
+// alone. The denominator's value at z = 1 is 2^N·A_0, tiny beside its
+// coefficients: relative to sum |a[j]| it is about 2e-10 (character), 2e-6
+// (size) and 7e-11 (mic) at 48 kHz and falls roughly as fs^-N, reaching the
+// size of double rounding (1e-16) for the character and mic sections near
+// 768 kHz. Above that the poles closest to DC are set by rounding rather than
+// by the tables, which bounds the sample rates these sections serve. For p
+// and q in 0..1 and any positive fs, a[0] is positive.
+//
 // One recursive section of order N: the bilinear image of an analog transfer
 // function whose s^k coefficients are polynomials in the controls p and q.
 // Terms supplies kOrder and the tables kA/kB, indexed [k][SectionTerm].

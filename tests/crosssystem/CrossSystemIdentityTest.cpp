@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "tests/common/BuildMachinePath.h"
-#include "tests/vst2/HostedEffect.h"
-#include "tests/vst3/PluginSession.h"
+#include "tests/common/vst2/HostedEffect.h"
+#include "tests/common/vst3/PluginSession.h"
 
 namespace {
 

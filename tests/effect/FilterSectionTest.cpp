@@ -10,7 +10,7 @@
 #include "effect/dsp/MicFilter.h"
 #include "effect/dsp/OnePoleSmoother.h"
 #include "effect/dsp/SizeFilter.h"
-#include "tests/effect/OracleSection.h"
+#include "tests/common/oracle/OracleSection.h"
 
 namespace {
 

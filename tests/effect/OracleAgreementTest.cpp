@@ -8,7 +8,7 @@
 #include <tuple>
 
 #include "tests/effect/EffectRig.h"
-#include "tests/effect/OracleCabinet.h"
+#include "tests/common/oracle/OracleCabinet.h"
 
 namespace {
 
@@ -25,6 +25,8 @@ enum class Model { kProductMath, kSystemMath };
 std::string ModelName(const ::testing::TestParamInfo<Model>& info) {
   return info.param == Model::kProductMath ? "ProductMath" : "SystemMath";
 }
+
+void PrintTo(Model model, std::ostream* os) { *os << ModelName({model, 0}); }
 
 // How the effect's output compares with the model's over a run.
 struct Agreement {

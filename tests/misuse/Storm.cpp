@@ -22,9 +22,9 @@
 #include <thread>
 #include <vector>
 
-#include "tests/misuse/Vst2Instance.h"
-#include "tests/misuse/Vst3Instance.h"
-#include "tests/vst3/HostObjects.h"
+#include "tests/common/misuse/Vst2Instance.h"
+#include "tests/common/misuse/Vst3Instance.h"
+#include "tests/common/vst3/HostObjects.h"
 
 using namespace vst3;
 

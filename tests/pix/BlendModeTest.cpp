@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "pix/PIX_BlendBlit.h"
-#include "tests/pix/PixReference.h"
+#include "tests/common/pix/PixReference.h"
 #include "tests/pix/PixTestBitmaps.h"
 
 using pixtest::At;

@@ -104,6 +104,7 @@ inline PIX_Rect Measure(PIX_CachedFont& font, const char* text, unsigned flags =
 enum class TextPath { Gdi, GlyphCache };
 
 inline const char* PathName(TextPath p) { return p == TextPath::Gdi ? "GDI" : "glyph cache"; }
+inline void PrintTo(TextPath p, std::ostream* os) { *os << PathName(p); }
 
 // Flags that select the path for a font set up with FontGdiDrawingAllowed.
 inline unsigned PathFlags(TextPath p) { return p == TextPath::Gdi ? 0u : unsigned(TextForceGlyphCache); }

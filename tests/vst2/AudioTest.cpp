@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "effect/TORVA.h"
-#include "tests/vst2/HostedEffect.h"
+#include "tests/common/vst2/HostedEffect.h"
 
 namespace {
 constexpr float kSampleRate = 48000.0f;
@@ -24,6 +24,9 @@ struct AudioCase {
   int channels;
   std::vector<int> calls;  // frames per host call
 };
+
+// GoogleTest names the case in messages instead of dumping its bytes.
+void PrintTo(const AudioCase& c, std::ostream* os) { *os << c.name; }
 
 // A deterministic test signal: a sine on the left, noise on the right.
 double Signal(int channel, int frame) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/common/EditorWindowPlatform.h"
-#include "tests/vst2/HostedEffect.h"
+#include "tests/common/vst2/HostedEffect.h"
 
 namespace {
 const std::string kUntouched(256, kUnwritten);

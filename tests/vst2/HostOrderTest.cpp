@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "tests/vst2/HostedEffect.h"
+#include "tests/common/vst2/HostedEffect.h"
 
 namespace {
 enum class Step { Open, Rate, Size, Resume, Suspend, NoEvents, Precision, Program0, Process };
@@ -15,6 +15,9 @@ struct HostOrder {
   const char* name;
   std::vector<Step> steps;  // the instance is closed after the last step
 };
+
+// GoogleTest names the order in messages instead of dumping its bytes.
+void PrintTo(const HostOrder& order, std::ostream* os) { *os << order.name; }
 
 // Pre-fills the host's outputs with NaN: any sample left unwritten shows.
 bool ProcessWritesEverySample(HostedEffect& fx) {

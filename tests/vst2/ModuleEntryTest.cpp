@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "tests/common/EditorWindowPlatform.h"
-#include "tests/vst2/HostedEffect.h"
+#include "tests/common/vst2/HostedEffect.h"
 
 namespace {
 constexpr VstInt32 kTorvaId = ('T' << 24) | ('R' << 16) | ('V' << 8) | '1';
@@ -21,6 +21,9 @@ struct EntryCase {
   const char* name;
   VstEntryProc (*entry)();
 };
+
+// GoogleTest names the entry in messages instead of dumping its bytes.
+void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
 
 class Vst2EntryRecord : public ::testing::TestWithParam<EntryCase> {};
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/vst2/HostedEffect.h"
+#include "tests/common/vst2/HostedEffect.h"
 
 namespace {
 TEST(Vst2Threads, TwoThreadsCreateCompleteIndependentInstances) {

@@ -14,7 +14,7 @@
 #include "framework/plugbase/PluginIdentity.h"
 #include "framework/vst3/IFxVST3.h"
 #include "tests/common/RecordingEditorLink.h"
-#include "tests/vst3/HostObjects.h"
+#include "tests/common/vst3/HostObjects.h"
 
 using namespace vst3;
 

@@ -7,7 +7,7 @@
 
 #include "framework/vst3/Vst3PlugView.h"
 #include "tests/common/EditorWindowPlatform.h"
-#include "tests/vst3/PluginSession.h"
+#include "tests/common/vst3/PluginSession.h"
 
 using namespace vst3;
 using host::kHostBypassParamId;

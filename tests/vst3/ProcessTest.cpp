@@ -8,7 +8,7 @@
 #include <string>
 
 #include "framework/offline/IFxOffline.h"
-#include "tests/vst3/PluginSession.h"
+#include "tests/common/vst3/PluginSession.h"
 
 using namespace vst3;
 using host::kHostBypassParamId;

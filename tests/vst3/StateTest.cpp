@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "tests/vst3/PluginSession.h"
+#include "tests/common/vst3/PluginSession.h"
 
 using namespace vst3;
 using host::kHostBypassParamId;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <thread>
 
-#include "tests/vst3/PluginSession.h"
+#include "tests/common/vst3/PluginSession.h"
 
 using namespace vst3;
 using host::kHostBypassParamId;

@@ -10,7 +10,7 @@
 #include "framework/vst3/IFxVST3View.h"
 #include "framework/vst3/Vst3PlugView.h"
 #include "tests/common/LoggingWindowEditor.h"
-#include "tests/vst3/HostObjects.h"
+#include "tests/common/vst3/HostObjects.h"
 
 using namespace vst3;
 

@@ -13,7 +13,7 @@
 #include "effect/TORVA.h"
 #include "framework/graphics/IControl.h"
 #include "framework/graphics/x11/IGraphicsX11.h"
-#include "tests/x11/X11TestHost.h"
+#include "tests/common/x11/X11TestHost.h"
 
 namespace {
 

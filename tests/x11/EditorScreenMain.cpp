@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "pix/PIX_MemBitmap.h"
-#include "tests/x11/X11TestHost.h"
+#include "tests/common/x11/X11TestHost.h"
 #include "tools/torva-snapshot/PngWriter.h"
 
 namespace {

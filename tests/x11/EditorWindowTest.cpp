@@ -11,11 +11,14 @@
 #include <string>
 #include <thread>
 
-#include "tests/x11/X11TestHost.h"
+#include "tests/common/x11/X11TestHost.h"
 
 namespace {
 
 enum class Format { Vst2, Vst3 };
+
+const char* FormatName(Format f) { return f == Format::Vst2 ? "Vst2" : "Vst3"; }
+void PrintTo(Format f, std::ostream* os) { *os << FormatName(f); }
 
 // Control list positions of the effect's editor.
 enum ControlIndex { kBypassSwitch = 1, kMic = 2, kSize = 3, kCharacter = 4, kOutput = 5 };
@@ -304,7 +307,7 @@ TEST_P(EditorWindowTest, WithoutADisplayOrParentOpeningFailsCleanly) {
 INSTANTIATE_TEST_SUITE_P(LinuxModules, EditorWindowTest,
                          ::testing::Values(Format::Vst2, Format::Vst3),
                          [](const ::testing::TestParamInfo<Format>& info) {
-                           return std::string(info.param == Format::Vst2 ? "Vst2" : "Vst3");
+                           return std::string(FormatName(info.param));
                          });
 
 // ---- What only one format has ----

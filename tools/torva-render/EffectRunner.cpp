@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "tools/torva-render/RenderError.h"
+#include "tools/common/ToolError.h"
 
 EffectRunner::EffectRunner(double sampleRate, int blockSize, int channels,
                            const EffectSettings& settings, std::vector<ParameterRamp> ramps,

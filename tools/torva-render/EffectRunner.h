@@ -3,12 +3,8 @@
 #include <vector>
 
 #include "effect/TORVA.h"
+#include "tools/common/EffectSettings.h"
 #include "tools/torva-render/ParameterRamp.h"
-
-// Plain values for the five parameters, as a host's text entry sets them.
-struct EffectSettings {
-  double values[TORVA::kNumParams] = {0.0, 5.0, 5.0, 5.0, 1.0};
-};
 
 // Silence processed before the first frame by default. A new instance glides
 // every control up from 0, so a cold start fades the first 200 ms in (-38 dB

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "effect/TORVA.h"
-#include "tools/torva-render/RenderError.h"
+#include "tools/common/ToolError.h"
 
 namespace {
 

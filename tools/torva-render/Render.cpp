@@ -11,8 +11,8 @@
 
 #include "framework/plugbase/HostLimits.h"
 #include "tools/torva-render/DemoSignal.h"
-#include "tools/torva-render/PendingOutput.h"
-#include "tools/torva-render/RenderError.h"
+#include "tools/common/PendingOutput.h"
+#include "tools/common/ToolError.h"
 #include "tools/torva-render/ResponsePlot.h"
 #include "tools/torva-render/SoundFile.h"
 

@@ -5,10 +5,11 @@
 #include <cmath>
 #include <memory>
 
+#include "effect/TorvaIdentity.h"
 #include "framework/plugbase/PackedVersion.h"
-#include "tools/torva-render/BadOptions.h"
-#include "tools/torva-render/ParameterOptions.h"
-#include "tools/torva-render/RenderError.h"
+#include "tools/common/BadOptions.h"
+#include "tools/common/ParameterOptions.h"
+#include "tools/common/ToolError.h"
 
 namespace {
 
@@ -24,11 +25,9 @@ const CLI::Validator kSeconds(
     },
     "SECONDS");
 
+// The identity every module reports; no effect is built to print it.
 std::string VersionText() {
-  TORVA* probe = static_cast<TORVA*>(CreatePluginInstance(nullptr));
-  const std::string text = std::string("torva-render ") + FormatVersionText(probe->Version()).substr(1);
-  delete probe;
-  return text;
+  return std::string("torva-render ") + DottedVersionText(kTorvaIdentity.version);
 }
 
 // The usage line names the optional INPUT before OUTPUT; both arrive through

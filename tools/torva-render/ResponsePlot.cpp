@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "tools/torva-render/RenderError.h"
+#include "tools/common/ToolError.h"
 
 namespace {
 

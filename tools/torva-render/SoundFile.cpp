@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "tools/torva-render/RenderError.h"
+#include "tools/common/ToolError.h"
 
 SoundFile SoundFile::OpenForReading(const std::string& path) {
   std::error_code error;

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "pix/PIX_IBitmap.h"
-#include "tools/torva-render/RenderError.h"
+#include "tools/common/ToolError.h"
 
 void WritePngFile(const std::string& path, const PIX_IBitmap& bitmap) {
   if (!bitmap.PixelData() || bitmap.Width() <= 0 || bitmap.Height() <= 0) {

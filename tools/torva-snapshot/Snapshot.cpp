@@ -7,10 +7,10 @@
 #include "effect/TORVA.h"
 #include "framework/graphics/IGraphics.h"
 #include "pix/PIX_SysBitmap.h"
-#include "tools/torva-render/BadOptions.h"
-#include "tools/torva-render/ParameterOptions.h"
-#include "tools/torva-render/PendingOutput.h"
-#include "tools/torva-render/RenderError.h"
+#include "tools/common/BadOptions.h"
+#include "tools/common/ParameterOptions.h"
+#include "tools/common/PendingOutput.h"
+#include "tools/common/ToolError.h"
 #include "tools/torva-snapshot/PngWriter.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/torva-render/EffectRunner.h"
+#include "tools/common/EffectSettings.h"
 #include "tools/torva-snapshot/EditorEventScript.h"
 
 // What one torva-snapshot run is asked to do.

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "framework/vst3/Vst3PlugView.h"
-#include "tests/vst2/HostedEffect.h"
-#include "tests/vst3/PluginSession.h"
+#include "tests/common/vst2/HostedEffect.h"
+#include "tests/common/vst3/PluginSession.h"
 
 namespace edhost {
 namespace {

@@ -2,6 +2,7 @@
 // One plug-in instance of either Windows module with its editor opened the
 // way that kind of host opens it, and what the host saw of parameter edits.
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,12 @@ struct EditCall {
 };
 
 enum class ModuleKind { Vst2, Vst3 };
+
+inline const char* ModuleKindName(ModuleKind kind) {
+  return kind == ModuleKind::Vst2 ? "Vst2" : "Vst3";
+}
+// GoogleTest names the module in messages instead of printing a number.
+inline void PrintTo(ModuleKind kind, std::ostream* os) { *os << ModuleKindName(kind); }
 
 class EditorSession {
  public:

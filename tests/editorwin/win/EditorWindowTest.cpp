@@ -351,7 +351,7 @@ TEST_P(EditorWindow, RealInputReachesTheEditor) {
 INSTANTIATE_TEST_SUITE_P(Modules, EditorWindow,
                          ::testing::Values(ModuleKind::Vst2, ModuleKind::Vst3),
                          [](const ::testing::TestParamInfo<ModuleKind>& info) {
-                           return info.param == ModuleKind::Vst2 ? "Vst2" : "Vst3";
+                           return ModuleKindName(info.param);
                          });
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tools/torva-render/ParameterRamp.h"
-#include "tools/torva-render/RenderError.h"
+#include "tools/common/ToolError.h"
 
 namespace {
 

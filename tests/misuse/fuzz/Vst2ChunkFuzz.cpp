@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "tests/misuse/Vst2Instance.h"
+#include "tests/common/misuse/Vst2Instance.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Vst2Instance fx(TORVA_FUZZ_DIST "/TORVA.so");

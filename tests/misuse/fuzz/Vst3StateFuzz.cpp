@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "tests/misuse/Vst3Instance.h"
-#include "tests/vst3/HostObjects.h"
+#include "tests/common/misuse/Vst3Instance.h"
+#include "tests/common/vst3/HostObjects.h"
 
 using namespace vst3;
 

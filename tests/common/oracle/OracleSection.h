@@ -2,7 +2,7 @@
 #include <array>
 #include <vector>
 
-#include "tests/effect/OracleMath.h"
+#include "tests/common/oracle/OracleMath.h"
 
 // One analog coefficient polynomial: its k, then the factors of the terms 1, q,
 // p, p·q, p² and p²·q.

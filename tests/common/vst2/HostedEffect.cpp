@@ -1,4 +1,4 @@
-#include "tests/vst2/HostedEffect.h"
+#include "tests/common/vst2/HostedEffect.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "tests/x11/X11TestHost.h"
+#include "tests/common/x11/X11TestHost.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -12,7 +12,7 @@
 #include "framework/graphics/IControl.h"
 #include "framework/graphics/IGraphics.h"
 #include "pix/PIX_SysBitmap.h"
-#include "tests/x11/XvfbServer.h"
+#include "tests/common/x11/XvfbServer.h"
 
 // Xlib after the plug-in headers: its macros must not rename their names.
 #include <X11/Xlib.h>

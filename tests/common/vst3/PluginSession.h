@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/vst3/HostObjects.h"
-#include "tests/vst3/ModuleLoader.h"
+#include "tests/common/vst3/HostObjects.h"
+#include "tests/common/vst3/ModuleLoader.h"
 
 namespace host {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <CLI/CLI.hpp>
 
-#include "tools/torva-render/EffectRunner.h"
+#include "tools/common/EffectSettings.h"
 
 // The five parameter options every tool takes as plain values, the way a
 // host's text entry sets them: --mic, --size, --character, --output (0 to

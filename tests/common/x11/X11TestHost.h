@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "framework/vst3/Vst3PlugView.h"
-#include "tests/vst2/HostedEffect.h"
-#include "tests/vst3/PluginSession.h"
+#include "tests/common/vst2/HostedEffect.h"
+#include "tests/common/vst3/PluginSession.h"
 
 // X11 types without Xlib's macros (None, Bool, Status...) in every test.
 using XWindow = unsigned long;

@@ -1,4 +1,4 @@
-#include "tests/effect/OracleMath.h"
+#include "tests/common/oracle/OracleMath.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
-#include "tests/misuse/Vst3Instance.h"
+#include "tests/common/misuse/Vst3Instance.h"
 
 #include <cmath>
 #include <map>
 #include <memory>
 #include <mutex>
 
-#include "tests/vst3/HostObjects.h"
-#include "tests/vst3/ModuleLoader.h"
+#include "tests/common/vst3/HostObjects.h"
+#include "tests/common/vst3/ModuleLoader.h"
 
 using namespace vst3;
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "tests/effect/OracleMath.h"
-#include "tests/effect/OracleSection.h"
+#include "tests/common/oracle/OracleMath.h"
+#include "tests/common/oracle/OracleSection.h"
 
 // The reference model of the whole signal path, written step by step the
 // plain way: per frame every smoother is advanced in its fixed order, every

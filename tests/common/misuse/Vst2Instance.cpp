@@ -1,4 +1,4 @@
-#include "tests/misuse/Vst2Instance.h"
+#include "tests/common/misuse/Vst2Instance.h"
 
 #include <cmath>
 #include <map>

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "tests/common/ModuleLibrary.h"
-#include "tests/vst2/RecordingHost.h"
+#include "tests/common/vst2/RecordingHost.h"
 
 // The built TORVA module, loaded once per test program, and its two entries.
 struct TorvaModuleEntries {

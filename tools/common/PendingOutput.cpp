@@ -1,4 +1,4 @@
-#include "tools/torva-render/PendingOutput.h"
+#include "tools/common/PendingOutput.h"
 
 #include <unistd.h>
 
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "tools/torva-render/RenderError.h"
+#include "tools/common/ToolError.h"
 
 namespace {
 

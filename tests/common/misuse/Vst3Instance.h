@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "framework/vst3/Vst3Controller.h"
-#include "tests/misuse/StereoBuffers.h"
+#include "tests/common/misuse/StereoBuffers.h"
 
 class Vst3Instance {
  public:

@@ -1,4 +1,4 @@
-#include "tools/torva-render/BadOptions.h"
+#include "tools/common/BadOptions.h"
 
 #include <CLI/CLI.hpp>
 

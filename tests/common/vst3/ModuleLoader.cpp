@@ -1,4 +1,4 @@
-#include "tests/vst3/ModuleLoader.h"
+#include "tests/common/vst3/ModuleLoader.h"
 
 // Windows hosts call InitDll/ExitDll; Linux hosts ModuleEntry(handle) and
 // ModuleExit. Both find the library inside the bundle.

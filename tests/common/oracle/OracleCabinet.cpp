@@ -1,4 +1,4 @@
-#include "tests/effect/OracleCabinet.h"
+#include "tests/common/oracle/OracleCabinet.h"
 
 OracleCabinet::OracleCabinet(const OracleMath& math)
     : math_(math),

@@ -1,4 +1,4 @@
-#include "tests/vst2/RecordingHost.h"
+#include "tests/common/vst2/RecordingHost.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "tools/torva-render/ParameterOptions.h"
+#include "tools/common/ParameterOptions.h"
 
 #include <cmath>
 #include <string>

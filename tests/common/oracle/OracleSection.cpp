@@ -1,4 +1,4 @@
-#include "tests/effect/OracleSection.h"
+#include "tests/common/oracle/OracleSection.h"
 
 #include <cmath>
 

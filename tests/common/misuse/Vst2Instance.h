@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "framework/vst2/VstInterface.h"
-#include "tests/misuse/StereoBuffers.h"
+#include "tests/common/misuse/StereoBuffers.h"
 
 class Vst2Instance {
  public:

@@ -1,4 +1,4 @@
-#include "tests/vst3/PluginSession.h"
+#include "tests/common/vst3/PluginSession.h"
 
 #include <cmath>
 
