@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "tests/effect/EffectRig.h"
 #include "tests/common/oracle/OracleCabinet.h"
@@ -27,6 +28,19 @@ std::string ModelName(const ::testing::TestParamInfo<Model>& info) {
 }
 
 void PrintTo(Model model, std::ostream* os) { *os << ModelName({model, 0}); }
+
+// The model with the system's math is a yardstick where that math rounds
+// well (glibc). The Windows runtime's (mingw-w64's x87 sin and pow, msvcrt's
+// tanh) misses by far more than a last bit: measured against it the effect
+// differs by up to 5e-9 at 44.1 kHz, which is what the product's own math is
+// for. There only the bit-for-bit comparison runs.
+std::vector<Model> Models() {
+#ifdef _WIN32
+  return {Model::kProductMath};
+#else
+  return {Model::kProductMath, Model::kSystemMath};
+#endif
+}
 
 // How the effect's output compares with the model's over a run.
 struct Agreement {
@@ -148,8 +162,7 @@ TEST_P(RestingParameters, MatchTheReference) {
 
 INSTANTIATE_TEST_SUITE_P(
     OracleAgreement, RestingParameters,
-    ::testing::Combine(::testing::Values(0, 1, 2),
-                       ::testing::Values(Model::kProductMath, Model::kSystemMath)),
+    ::testing::Combine(::testing::Values(0, 1, 2), ::testing::ValuesIn(Models())),
     [](const ::testing::TestParamInfo<std::tuple<int, Model>>& info) {
       return ModelName({std::get<1>(info.param), info.index}) + "_" +
              std::to_string(std::get<0>(info.param));
@@ -216,7 +229,6 @@ TEST_P(OracleAgreement, BypassTogglesMatchTheReference) {
   ExpectAgreement(GetParam(), a);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, OracleAgreement,
-                         ::testing::Values(Model::kProductMath, Model::kSystemMath), ModelName);
+INSTANTIATE_TEST_SUITE_P(Models, OracleAgreement, ::testing::ValuesIn(Models()), ModelName);
 
 }  // namespace
