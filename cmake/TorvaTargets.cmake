@@ -101,7 +101,23 @@ function(torva_add_module target)
     # loads the module (scripts/module-fuzz): their symbols stay undefined.
   else()
     target_link_options(${target} PRIVATE -Wl,-z,defs)
+    if(NOT TORVA_SANITIZE)
+      # The sanitizers' runtimes must see the module's C++ runtime.
+      torva_private_runtime(${target})
+    endif()
   endif()
+endfunction()
+
+# A Linux module carries its own C++ runtime, libgcc, libpng and zlib, every
+# symbol of them hidden, so that it loads on distributions with another C++
+# runtime (the glibc it was built against is the floor) and a host that has
+# other versions of those libraries loaded keeps its own. What stays outside
+# is glibc, libX11 and the font libraries. The modules' PNG library
+# is chosen by this property (pix/CMakeLists.txt).
+function(torva_private_runtime target)
+  set_target_properties(${target} PROPERTIES TORVA_PRIVATE_RUNTIME ON)
+  target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc
+                                        -Wl,--exclude-libs,ALL)
 endfunction()
 
 # A GoogleTest executable. Natively each case becomes a CTest test; in the

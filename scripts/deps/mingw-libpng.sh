@@ -24,8 +24,7 @@ torva_mingw_libpng() {
   # source stays as Debian ships it for every build that reads it.
   cp "$src/scripts/pnglibconf.h.prebuilt" "$obj/pnglibconf.h"
   local f objs=()
-  for f in png pngerror pngget pngmem pngpread pngread pngrio pngrtran \
-           pngrutil pngset pngtrans pngwio pngwrite pngwtran pngwutil; do
+  for f in "${TORVA_LIBPNG_UNITS[@]}"; do
     $cc -O2 -DNDEBUG -I"$obj" -I"$src" -I/usr/x86_64-w64-mingw32/include \
       -c "$src/$f.c" -o "$obj/$f.o"
     objs+=("$obj/$f.o")

@@ -1,10 +1,15 @@
 # Debian's libpng source package, fetched and unpacked once into
 # build/deps/libpng-src/src. Sourced from the repository root with TORVA_BUILD
-# set, by the Windows cross-build (scripts/deps/mingw-libpng.sh) and by
-# scripts/pix-fuzz, which compiles it with the fuzzer's instrumentation; the
+# set, by the Windows cross-build (scripts/deps/mingw-libpng.sh), the Linux
+# modules' build (scripts/deps/native-libpng-pic.sh) and by scripts/pix-fuzz,
+# which compiles it with the fuzzer's instrumentation; the
 # unpacked source is reused while its stamp file exists.
 
 TORVA_LIBPNG_SRC=$TORVA_BUILD/deps/libpng-src/src
+# The library's translation units in that source (no platform-specific
+# filter code), for every build of it made here.
+TORVA_LIBPNG_UNITS=(png pngerror pngget pngmem pngpread pngread pngrio pngrtran
+  pngrutil pngset pngtrans pngwio pngwrite pngwtran pngwutil)
 
 # Leaves the unpacked source in $TORVA_LIBPNG_SRC; fails when no version the
 # source index lists can be fetched.

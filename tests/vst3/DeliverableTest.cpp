@@ -10,6 +10,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/common/DeliverableDir.h"
+
 namespace {
 
 #if !defined(_WIN32)
@@ -26,8 +28,7 @@ std::string RunCommand(const std::string& command) {
 bool Exists(const std::string& path) { return std::ifstream(path).good(); }
 
 TEST(Vst3Deliverables, LinuxModuleExportsOnlyItsEntryPoints) {
-  const std::string so = std::string(TORVA_DIST_PLATFORM_DIR) +
-                         "/TORVA.vst3/Contents/x86_64-linux/TORVA.so";
+  const std::string so = DeliverableDir() + "/TORVA.vst3/Contents/x86_64-linux/TORVA.so";
   ASSERT_TRUE(Exists(so)) << so;
   std::istringstream lines(RunCommand("nm -D --defined-only '" + so + "'"));
   std::set<std::string> names;

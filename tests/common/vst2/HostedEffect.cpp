@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "tests/common/DeliverableDir.h"
+
 #ifdef _WIN32
 #define TORVA_VST2_MODULE_FILE "TORVA.dll"
 #else
@@ -11,8 +13,7 @@
 const TorvaModuleEntries& TorvaModule() {
   // Loaded on first use and kept for the whole run, as a host keeps a
   // module while it has instances.
-  static const ModuleLibrary library(std::string(TORVA_DIST_PLATFORM_DIR) + "/" +
-                                     TORVA_VST2_MODULE_FILE);
+  static const ModuleLibrary library(DeliverableDir() + "/" + TORVA_VST2_MODULE_FILE);
   static const TorvaModuleEntries entries{
       &library, reinterpret_cast<VstEntryProc>(library.Symbol("VSTPluginMain")),
       reinterpret_cast<VstEntryProc>(library.Symbol("main"))};

@@ -1,10 +1,12 @@
 #include "tests/common/vst3/ModuleLoader.h"
 
+#include "tests/common/DeliverableDir.h"
+
 // Windows hosts call InitDll/ExitDll; Linux hosts ModuleEntry(handle) and
 // ModuleExit. Both find the library inside the bundle.
 #ifdef _WIN32
 std::string ModuleLoader::ModulePath() {
-  return std::string(TORVA_DIST_PLATFORM_DIR) + "/TORVA.vst3/Contents/x86_64-win/TORVA.vst3";
+  return DeliverableDir() + "/TORVA.vst3/Contents/x86_64-win/TORVA.vst3";
 }
 
 static bool RunEntry(ModuleLibrary& library) {
@@ -17,7 +19,7 @@ static void RunExit(ModuleLibrary& library) {
 }
 #else
 std::string ModuleLoader::ModulePath() {
-  return std::string(TORVA_DIST_PLATFORM_DIR) + "/TORVA.vst3/Contents/x86_64-linux/TORVA.so";
+  return DeliverableDir() + "/TORVA.vst3/Contents/x86_64-linux/TORVA.so";
 }
 
 static bool RunEntry(ModuleLibrary& library) {
