@@ -9,6 +9,9 @@ using TorvaBinding = IFxVST;
 #elif defined(TORVA_BINDING_VST3)
 #include "framework/vst3/IFxVST3.h"
 using TorvaBinding = IFxVST3;
+#elif defined(TORVA_BINDING_CLAP)
+#include "framework/clap/IFxCLAP.h"
+using TorvaBinding = IFxCLAP;
 #else
 #include "framework/offline/IFxOffline.h"
 using TorvaBinding = IFxOffline;

@@ -19,7 +19,7 @@ class IHostDrivenEditor;
 struct IRect;
 
 // Plug-in format codes.
-enum : int32_t { kPluginFormatVST2 = 0, kPluginFormatVST3 = 1 };
+enum : int32_t { kPluginFormatVST2 = 0, kPluginFormatVST3 = 1, kPluginFormatCLAP = 2 };
 
 // The format-independent plug-in base: identity, parameters, presets, channel
 // configurations and records, the processing lock and the editor. A binding

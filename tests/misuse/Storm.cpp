@@ -4,7 +4,8 @@
 // state round trips and garbage states; block-size, sample-rate, activation
 // and bus changes. Every block must come out finite (or be refused as such)
 // and every parameter must stay inside 0..1.
-//   torva-storm [--seconds S] [--module vst2|vst3|both] [--seed N]
+//   torva-storm [--seconds S] [--module vst2|vst3|clap|both|all] [--seed N]
+// ("both" is the two VST formats, as before CLAP; "all" adds CLAP.)
 // Exit status 0 when nothing was found, 1 on a fault (one line per kind on
 // stderr), 2 on bad options.
 #include <atomic>
@@ -22,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/common/clap/ClapTestHost.h"
 #include "tests/common/misuse/Vst2Instance.h"
 #include "tests/common/misuse/Vst3Instance.h"
 #include "tests/common/vst3/HostObjects.h"
@@ -222,6 +224,149 @@ void StormVst3(double seconds, unsigned seed, Report& report) {
   if (!fx.ProcessIsFinite(512)) report.Fault("vst3: the last block came out non-finite");
 }
 
+// CLAP without thread-check: the plug-in has only its own state to go by.
+// Every function of the instance from every thread, in any order.
+void StormClap(double seconds, unsigned seed, Report& report) {
+  using namespace claphost;
+  ClapModule module(kDist + "/TORVA.clap");
+  TestHost host(kOfferParams);
+  ClapInstance fx(host, module);
+  if (!fx.Ok()) {
+    report.Fault("clap: the module could not be loaded");
+    return;
+  }
+  const clap_plugin* p = fx.Plugin();
+  const clap_plugin_params* params = fx.Params();
+  const clap_plugin_gui* gui = fx.Gui();
+  auto* configs = fx.Extension<clap_plugin_audio_ports_config>(clap::kExtAudioPortsConfig);
+  const int frameCounts[] = {0, 1, 7, 64, 511, 512, 513, 3000, 4096};
+  const double rates[] = {1.0, 1234.5678, 8000.0, 44100.0, 48000.0, 96000.0, 768000.0,
+                          2.0e6, 0.0, -48000.0, std::nan(""), HUGE_VAL};
+  const uint32_t blockSizes[] = {0, 1, 17, 512, 4096, 1u << 20, 0xFFFFFFFFu};
+  const clap_id ids[] = {0, 1, 2, 3, 4, 5, clap::kInvalidId};
+  // A value every parameter must hold: finite, inside its range.
+  auto parametersInRange = [&] {
+    for (uint32_t i = 0; i < kNumParams; ++i) {
+      clap_param_info info;
+      double v = std::nan("");
+      if (!params->get_info(p, i, &info) || !params->get_value(p, i, &v)) return false;
+      if (!(v >= info.min_value && v <= info.max_value)) return false;
+    }
+    return true;
+  };
+  auto nastyEvents = [&](std::mt19937& rng, InputEvents& events, int frames) {
+    for (int n = rng() % 4; n > 0; --n) {
+      const uint32_t time = frames > 0 ? rng() % static_cast<uint32_t>(frames + 2) : 0;
+      events.AddValue(time, Pick(rng, ids), NastyValue(rng) * 12.0 - 1.0,
+                      rng() % 8 == 0 ? 0xB33F : 0);
+    }
+  };
+  RunThreads(seconds, seed, [&](int role, std::mt19937& rng) {
+    switch (role) {
+      case kAudio: {
+        thread_local AudioBlock block(2, 4096, SampleSize::Single, Placement::Separate);
+        const int frames = Pick(rng, frameCounts);
+        p->start_processing(p);
+        InputEvents events;
+        nastyEvents(rng, events, frames);
+        block.FillNoise(rng(), frames);
+        OutputEvents out;
+        clap_process process = {};
+        process.steady_time = -1;
+        process.frames_count = static_cast<uint32_t>(frames);
+        process.audio_inputs = &block.input;
+        process.audio_outputs = &block.output;
+        process.audio_inputs_count = process.audio_outputs_count = rng() % 4 ? 1 : 0;
+        process.in_events = events.List();
+        process.out_events = out.List();
+        const clap_process_status status = p->process(p, &process);
+        if (status == clap::kProcessContinue && process.audio_outputs_count == 1) {
+          for (int c = 0; c < 2; ++c) {
+            for (int f = 0; f < frames; ++f) {
+              if (!std::isfinite(block.Out(c, f))) {
+                report.Fault("clap: a block answered CONTINUE with a non-finite sample");
+                c = 2;
+                break;
+              }
+            }
+          }
+        } else if (status != clap::kProcessContinue && status != clap::kProcessError) {
+          report.Fault("clap: process answered an unknown status");
+        }
+        if (rng() % 8 == 0) p->stop_processing(p);
+        if (rng() % 16 == 0) p->reset(p);
+        ++report.blocks;
+        break;
+      }
+      case kParameters: {
+        InputEvents events;
+        nastyEvents(rng, events, 0);
+        params->flush(p, events.List(), OutputEvents().List());
+        char text[16];
+        params->value_to_text(p, Pick(rng, ids), NastyValue(rng) * 10.0, text,
+                              static_cast<uint32_t>(rng() % sizeof text));
+        double v = 0.0;
+        std::snprintf(text, sizeof text, "%g", NastyValue(rng) * 20.0);
+        params->text_to_value(p, Pick(rng, ids), text, &v);
+        if (!parametersInRange()) report.Fault("clap: a parameter left its range");
+        ++report.parameterSets;
+        break;
+      }
+      case kState: {
+        std::vector<uint8_t> saved = fx.Save(1 + rng() % 32);
+        fx.Load(Garbage(rng), 1 + rng() % 32);
+        if (!saved.empty() && !fx.Load(saved, 1 + rng() % 32)) {
+          report.Fault("clap: a state the module wrote was refused");
+        }
+        if (!parametersInRange()) {
+          report.Fault("clap: a state load left a parameter outside its range");
+        }
+        ++report.stateTrips;
+        break;
+      }
+      case kSetup:
+        switch (rng() % 5) {
+          case 0: p->activate(p, Pick(rng, rates), 1, Pick(rng, blockSizes)); break;
+          case 1: p->deactivate(p); break;
+          case 2: configs->select(p, rng() % 3); break;
+          case 3:
+            if (gui->create(p, rng() % 2 ? "x11" : "win32", rng() % 2)) {
+              uint32_t w, h;
+              gui->get_size(p, &w, &h);
+              gui->show(p);
+              gui->hide(p);
+              gui->destroy(p);
+            }
+            break;
+          default: p->stop_processing(p); break;
+        }
+        ++report.setups;
+        break;
+    }
+  });
+  if (!parametersInRange()) report.Fault("clap: a parameter left its range");
+  p->stop_processing(p);
+  p->deactivate(p);
+  configs->select(p, 1);
+  if (!fx.Activate(48000.0, 512) || !fx.Start()) {
+    report.Fault("clap: the instance could not be started after the storm");
+    return;
+  }
+  AudioBlock block(2, 512, SampleSize::Single, Placement::Separate);
+  block.FillNoise(1, 512);
+  if (fx.Process(block, 512) != clap::kProcessContinue) {
+    report.Fault("clap: the last block was refused");
+  }
+  for (int c = 0; c < 2; ++c) {
+    for (int f = 0; f < 512; ++f) {
+      if (!std::isfinite(block.Out(c, f))) {
+        report.Fault("clap: the last block came out non-finite");
+        return;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -239,8 +384,9 @@ int main(int argc, char** argv) {
       }
     } else if (i + 1 < argc && arg == "--module") {
       module = argv[++i];
-      if (module != "vst2" && module != "vst3" && module != "both") {
-        std::fprintf(stderr, "torva-storm: --module must be vst2, vst3 or both\n");
+      if (module != "vst2" && module != "vst3" && module != "clap" && module != "both" &&
+          module != "all") {
+        std::fprintf(stderr, "torva-storm: --module must be vst2, vst3, clap, both or all\n");
         return 2;
       }
     } else if (i + 1 < argc && arg == "--seed") {
@@ -251,13 +397,16 @@ int main(int argc, char** argv) {
     }
   }
   int status = 0;
-  for (const char* format : {"vst2", "vst3"}) {
-    if (module != "both" && module != format) continue;
+  for (const char* format : {"vst2", "vst3", "clap"}) {
+    const bool vst = std::strcmp(format, "clap") != 0;
+    if (module != "all" && module != format && !(module == "both" && vst)) continue;
     Report report;
     if (std::strcmp(format, "vst2") == 0) {
       StormVst2(seconds, seed, report);
-    } else {
+    } else if (std::strcmp(format, "vst3") == 0) {
       StormVst3(seconds, seed, report);
+    } else {
+      StormClap(seconds, seed, report);
     }
     std::printf("%s: %.1f s, %ld blocks, %ld parameter sets, %ld state round trips, %ld set-up "
                 "changes, %ld faults\n",

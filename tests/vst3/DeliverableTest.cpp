@@ -10,27 +10,18 @@
 #include <sstream>
 #include <string>
 
+#include "tests/common/CommandLineRun.h"
 #include "tests/common/DeliverableDir.h"
 
 namespace {
 
 #if !defined(_WIN32)
-std::string RunCommand(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return out;
-  char buffer[512];
-  while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-  pclose(pipe);
-  return out;
-}
-
 bool Exists(const std::string& path) { return std::ifstream(path).good(); }
 
 TEST(Vst3Deliverables, LinuxModuleExportsOnlyItsEntryPoints) {
   const std::string so = DeliverableDir() + "/TORVA.vst3/Contents/x86_64-linux/TORVA.so";
   ASSERT_TRUE(Exists(so)) << so;
-  std::istringstream lines(RunCommand("nm -D --defined-only '" + so + "'"));
+  std::istringstream lines(CommandOutput("nm -D --defined-only '" + so + "'"));
   std::set<std::string> names;
   std::string address, type, name;
   while (lines >> address >> type >> name) names.insert(name);
@@ -44,7 +35,7 @@ TEST(Vst3Deliverables, WindowsModuleIsABundleFolder) {
   const std::string dist = std::string(TORVA_DIST_PLATFORM_DIR) + "/..";
   if (!Exists(dist + "/windows/TORVA.dll")) GTEST_SKIP() << "no Windows build in " << dist;
   const std::string bundle = dist + "/windows/TORVA.vst3";
-  EXPECT_EQ(RunCommand("test -d '" + bundle + "' && echo folder"), "folder\n");
+  EXPECT_EQ(CommandOutput("test -d '" + bundle + "' && echo folder"), "folder\n");
   EXPECT_TRUE(Exists(bundle + "/Contents/x86_64-win/TORVA.vst3"));
 }
 

@@ -11,13 +11,17 @@
 #include <string>
 #include <thread>
 
+#include "tests/common/x11/ClapEditorHost.h"
 #include "tests/common/x11/X11TestHost.h"
 
 namespace {
 
-enum class Format { Vst2, Vst3 };
+enum class Format { Vst2, Vst3, Clap };
 
-const char* FormatName(Format f) { return f == Format::Vst2 ? "Vst2" : "Vst3"; }
+const char* FormatName(Format f) {
+  return f == Format::Vst2 ? "Vst2" : f == Format::Vst3 ? "Vst3" : "Clap";
+}
+
 void PrintTo(Format f, std::ostream* os) { *os << FormatName(f); }
 
 // Control list positions of the effect's editor.
@@ -66,6 +70,7 @@ class EditorWindowTest : public ::testing::TestWithParam<Format> {
   }
 
   std::unique_ptr<EditorHost> NewHost(RunLoopFrame* f) {
+    if (GetParam() == Format::Clap) return std::make_unique<ClapEditorHost>();
     return GetParam() == Format::Vst2 ? MakeVst2Host() : MakeVst3Host(f);
   }
   // Opens the editor into `into` and lets the first redraw happen.
@@ -305,7 +310,7 @@ TEST_P(EditorWindowTest, WithoutADisplayOrParentOpeningFailsCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LinuxModules, EditorWindowTest,
-                         ::testing::Values(Format::Vst2, Format::Vst3),
+                         ::testing::Values(Format::Vst2, Format::Vst3, Format::Clap),
                          [](const ::testing::TestParamInfo<Format>& info) {
                            return std::string(FormatName(info.param));
                          });
@@ -362,6 +367,156 @@ TEST_P(Vst3EditorTest, AttachedWithoutARunLoopOpensNoWindow) {
 INSTANTIATE_TEST_SUITE_P(LinuxModules, Vst3EditorTest, ::testing::Values(Format::Vst3),
                          [](const ::testing::TestParamInfo<Format>&) {
                            return std::string("Vst3");
+                         });
+
+class ClapEditorTest : public EditorWindowTest {
+ protected:
+  ClapEditorHost& Clap() { return static_cast<ClapEditorHost&>(*host); }
+  // The events of one parameter, as type letters: b(egin) v(alue) e(nd).
+  static std::string Kinds(const std::vector<claphost::OutEvent>& events, clap_id param) {
+    std::string kinds;
+    for (const claphost::OutEvent& e : events) {
+      if (e.param != param) continue;
+      kinds += e.type == clap::kEventParamGestureBegin ? 'b'
+               : e.type == clap::kEventParamGestureEnd ? 'e'
+                                                       : 'v';
+    }
+    return kinds;
+  }
+};
+
+// Not processing: the editor asks for a flush, and the flush carries the
+// gesture and its values; the last value is the host's new value.
+TEST_P(ClapEditorTest, EditorGesturesReachTheHostAsOutputEvents) {
+  host = NewHost(&frame);
+  const XWindow editor = OpenEditor(*host, parent);
+  ASSERT_NE(editor, 0u);
+  const Point size = Centre(kSize);
+  Drag(*host, editor, size, {size.x, size.y - 40});
+  PumpFor(*host, display, 50);
+  EXPECT_GT(Clap().Host().flushRequests, 0);
+  const std::string kinds = Kinds(Clap().events, kParamSize);
+  ASSERT_GE(kinds.size(), 3u);
+  EXPECT_EQ(kinds.front(), 'b');
+  EXPECT_EQ(kinds.back(), 'e');
+  EXPECT_EQ(kinds.find_first_not_of('v', 1), kinds.size() - 1) << kinds;
+  double last = -1.0;
+  for (const claphost::OutEvent& e : Clap().events) {
+    if (e.type == clap::kEventParamValue) last = e.value;
+  }
+  EXPECT_EQ(last, Clap().Instance().Value(kParamSize));
+  EXPECT_NE(last, 5.0);
+  // The logo is a click: a gesture of one value.
+  Clap().events.clear();
+  display.Click(editor, Centre(kBypassSwitch).x, Centre(kBypassSwitch).y);
+  PumpFor(*host, display, 50);
+  EXPECT_EQ(Kinds(Clap().events, kParamBypass), "bve");
+}
+
+// Processing: no flush is requested, the next block carries the events.
+TEST_P(ClapEditorTest, WhileProcessingTheEventsLeaveWithTheNextBlock) {
+  host = NewHost(&frame);
+  const XWindow editor = OpenEditor(*host, parent);
+  ASSERT_NE(editor, 0u);
+  claphost::ClapInstance& fx = Clap().Instance();
+  ASSERT_TRUE(fx.Activate(44100.0, 64));
+  ASSERT_TRUE(fx.Start());
+  const int requests = Clap().Host().flushRequests;
+  display.Click(editor, Centre(kBypassSwitch).x, Centre(kBypassSwitch).y);
+  PumpFor(*host, display, 50);
+  EXPECT_EQ(Clap().Host().flushRequests, requests);
+  claphost::AudioBlock block(2, 64, claphost::SampleSize::Single, claphost::Placement::Separate);
+  claphost::OutputEvents out;
+  ASSERT_EQ(fx.Process(block, 64, nullptr, &out), clap::kProcessContinue);
+  EXPECT_EQ(Kinds(out.events, kParamBypass), "bve");
+  for (const claphost::OutEvent& e : out.events) EXPECT_LT(e.time, 64u);
+  fx.Stop();
+  fx.Deactivate();
+}
+
+// A host change through flush shows in the window by the next redraw.
+TEST_P(ClapEditorTest, HostChangesReachTheEditor) {
+  host = NewHost(&frame);
+  const XWindow editor = OpenEditor(*host, parent);
+  ASSERT_NE(editor, 0u);
+  host->SetParam(kParamCharacter, 0.9);
+  host->SetParam(kParamBypass, 0.0);
+  PumpFor(*host, display, 120);
+  ExpectShowsHostValues(*host, editor, "after the host's changes");
+}
+
+// Timers and the descriptor are registered only while the window is shown;
+// hide, show and destroy in any order leave nothing behind.
+TEST_P(ClapEditorTest, ShowHideAndDestroyInAnyOrderLeaveNothingBehind) {
+  host = NewHost(&frame);
+  claphost::TestHost& h = Clap().Host();
+  const int clients = display.ClientCount();
+  const int descriptors = OpenDescriptors();
+  ASSERT_TRUE(host->Open(parent));
+  EXPECT_EQ(h.timers.size(), 1u);
+  EXPECT_EQ(h.timers.begin()->second, 40u) << "25 redraws a second";
+  EXPECT_EQ(h.fds.size(), 1u);
+  for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(Clap().Hide());
+    EXPECT_TRUE(h.timers.empty());
+    EXPECT_TRUE(h.fds.empty());
+    EXPECT_TRUE(display.Children(parent).empty());
+    EXPECT_TRUE(Clap().Hide()) << "hidden twice";
+    ASSERT_TRUE(Clap().Show());
+    EXPECT_TRUE(Clap().Show()) << "shown twice";
+    EXPECT_EQ(h.timers.size(), 1u);
+    EXPECT_EQ(display.Children(parent).size(), 1u);
+    PumpFor(*host, display, 20);
+  }
+  host->Close();  // destroyed while shown
+  EXPECT_TRUE(h.timers.empty());
+  EXPECT_TRUE(h.fds.empty());
+  ASSERT_TRUE(host->Open(parent));
+  ASSERT_TRUE(Clap().Hide());
+  host->Close();  // destroyed while hidden
+  host = NewHost(&frame);
+  ASSERT_TRUE(host->Open(parent));
+  Clap().DestroyPlugin();  // the plug-in's destroy with the editor still shown
+  EXPECT_TRUE(Clap().Host().timers.empty()) << "destroy releases the editor's timer";
+  EXPECT_TRUE(Clap().Host().fds.empty());
+  display.Sync();
+  EXPECT_EQ(display.ClientCount(), clients);
+  EXPECT_EQ(OpenDescriptors(), descriptors);
+}
+
+// A host without timer-support could never redraw the editor: create
+// refuses. With timers but no descriptor support the timer alone drives it.
+TEST_P(ClapEditorTest, TheHostsTimerIsNeededTheDescriptorIsNot) {
+  ClapEditorHost noDrivers(claphost::kOfferParams | claphost::kOfferThreadCheck);
+  const clap_plugin_gui* gui = noDrivers.Instance().Gui();
+  ASSERT_NE(gui, nullptr);
+  EXPECT_FALSE(gui->create(noDrivers.Instance().Plugin(), "x11", false));
+  EXPECT_FALSE(noDrivers.Open(parent));
+  EXPECT_TRUE(display.Children(parent).empty());
+
+  ClapEditorHost fdOnly(claphost::kOfferParams | claphost::kOfferFds);
+  EXPECT_FALSE(fdOnly.Open(parent));
+
+  host = std::make_unique<ClapEditorHost>(claphost::kOfferParams | claphost::kOfferTimers);
+  const XWindow editor = OpenEditor(*host, parent);
+  ASSERT_NE(editor, 0u);
+  EXPECT_TRUE(Clap().Host().fds.empty());
+  display.Click(editor, Centre(kBypassSwitch).x, Centre(kBypassSwitch).y);
+  PumpFor(*host, display, 120);
+  EXPECT_EQ(host->Param(kParamBypass), 0.0);
+  ExpectShowsHostValues(*host, editor, "driven by the timer alone");
+
+  // A host that refuses the timer gets no window either.
+  host.reset();
+  auto refusing = std::make_unique<ClapEditorHost>();
+  refusing->Host().refuseTimers = true;
+  EXPECT_FALSE(refusing->Open(parent));
+  EXPECT_TRUE(display.Children(parent).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(LinuxModules, ClapEditorTest, ::testing::Values(Format::Clap),
+                         [](const ::testing::TestParamInfo<Format>&) {
+                           return std::string("Clap");
                          });
 
 }  // namespace

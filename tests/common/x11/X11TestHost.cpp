@@ -21,13 +21,11 @@
 #include <X11/extensions/XRes.h>
 #include <X11/extensions/XTest.h>
 
-namespace {
 int64_t NowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
-}  // namespace
 
 // ---------------------------------------------------------------- display
 

@@ -137,6 +137,9 @@ class EditorHost {
 std::unique_ptr<EditorHost> MakeVst2Host();
 std::unique_ptr<EditorHost> MakeVst3Host(RunLoopFrame* frame);
 
+// A steady clock in milliseconds, for host loops.
+int64_t NowMs();
+
 // Pumps the editor (and the host display) for about `ms` milliseconds.
 void PumpFor(EditorHost& host, HostDisplay& display, int ms);
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/vst3/Vst3PlugView.h"
+#include "tests/common/clap/ClapTestHost.h"
 #include "tests/common/vst2/HostedEffect.h"
 #include "tests/common/vst3/PluginSession.h"
 
@@ -146,10 +147,111 @@ HMODULE Vst3Session::Module() {
   return m;
 }
 
+// ---------------------------------------------------------------- CLAP
+
+// The gui extension as a Windows host drives it: create, set_scale, get_size,
+// set_parent, show; destroy. The editor window runs on its own timer; the
+// host's part is answering the plug-in's flush requests.
+class ClapSession : public EditorSession {
+ public:
+  ClapSession() {
+    if (fx_.Ok() && fx_.Gui()) fx_.Activate(44100.0, 512);
+  }
+  ~ClapSession() override { Close(); }
+  bool Ok() const override { return fx_.Ok() && fx_.Gui() != nullptr; }
+  bool EditorSize(int* width, int* height) override {
+    const bool wasCreated = created_;
+    if (!created_ && !Create()) return false;
+    uint32_t w = 0, h = 0;
+    const bool ok = fx_.Gui()->get_size(fx_.Plugin(), &w, &h);
+    if (!wasCreated) Close();
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+    return ok;
+  }
+  HWND Open(HWND parent) override {
+    if (!created_ && !Create()) return nullptr;
+    fx_.Gui()->set_scale(fx_.Plugin(), 1.0);
+    uint32_t w = 0, h = 0;
+    clap_window window{"win32", {}};
+    window.win32 = parent;
+    if (!fx_.Gui()->get_size(fx_.Plugin(), &w, &h) ||
+        !fx_.Gui()->set_parent(fx_.Plugin(), &window) || !fx_.Gui()->show(fx_.Plugin())) {
+      Close();
+      return nullptr;
+    }
+    return FindWindowExA(parent, nullptr, "IFxWndClass", nullptr);
+  }
+  void Close() override {
+    if (created_) fx_.Gui()->destroy(fx_.Plugin());
+    created_ = false;
+  }
+  void Idle() override {
+    if (host_.flushRequests == flushesDone_) return;
+    flushesDone_ = host_.flushRequests;
+    claphost::OutputEvents out;
+    fx_.Flush(claphost::InputEvents(), &out);
+    for (const claphost::OutEvent& e : out.events) {
+      const char kind = e.type == clap::kEventParamGestureBegin ? 'b'
+                        : e.type == clap::kEventParamGestureEnd ? 'e'
+                                                                : 'p';
+      const double value = kind == 'p' ? Normalized(e.param, e.value) : 0.0;
+      edits_.push_back({kind, static_cast<int>(e.param), value});
+    }
+  }
+  double Value(int index) override {
+    return Normalized(static_cast<clap_id>(index), fx_.Value(static_cast<clap_id>(index)));
+  }
+  // Through a block, as a host sends automation while it processes.
+  void SetFromHost(int index, double normalized) override {
+    clap_param_info info;
+    if (!fx_.Params()->get_info(fx_.Plugin(), static_cast<uint32_t>(index), &info)) return;
+    claphost::InputEvents in;
+    in.AddValue(0, static_cast<clap_id>(index),
+                info.min_value + normalized * (info.max_value - info.min_value));
+    fx_.Start();
+    claphost::AudioBlock block(2, 64, claphost::SampleSize::Single,
+                               claphost::Placement::Separate);
+    fx_.Process(block, 64, &in);
+    fx_.Stop();
+  }
+  std::vector<EditCall> Edits() override {
+    Idle();
+    return edits_;
+  }
+  void ClearEdits() override {
+    Idle();
+    edits_.clear();
+  }
+  HMODULE Module() override {
+    return static_cast<HMODULE>(claphost::SharedModule().Library().Handle());
+  }
+
+ private:
+  bool Create() {
+    created_ = fx_.Gui()->is_api_supported(fx_.Plugin(), "win32", false) &&
+               fx_.Gui()->create(fx_.Plugin(), "win32", false);
+    return created_;
+  }
+  double Normalized(clap_id id, double plain) {
+    clap_param_info info;
+    if (!fx_.Params()->get_info(fx_.Plugin(), id, &info)) return -1.0;
+    return (plain - info.min_value) / (info.max_value - info.min_value);
+  }
+  // Windows hosts offer neither timers nor descriptors to a win32 editor's
+  // needs; the test host offers what the plug-in may ask for.
+  claphost::TestHost host_;
+  claphost::ClapInstance fx_{host_};
+  bool created_ = false;
+  int flushesDone_ = 0;
+  std::vector<EditCall> edits_;
+};
+
 }  // namespace
 
 std::unique_ptr<EditorSession> EditorSession::Create(ModuleKind kind) {
   if (kind == ModuleKind::Vst2) return std::make_unique<Vst2Session>();
+  if (kind == ModuleKind::Clap) return std::make_unique<ClapSession>();
   return std::make_unique<Vst3Session>();
 }
 

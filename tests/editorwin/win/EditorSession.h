@@ -11,17 +11,18 @@
 namespace edhost {
 
 // One edit notification the host received, in order: 'b' begin, 'p'
-// perform (VST2: audioMasterAutomate), 'e' end.
+// perform (VST2: audioMasterAutomate; CLAP: a value event, normalized here),
+// 'e' end.
 struct EditCall {
   char kind;
   int index;
   double value;
 };
 
-enum class ModuleKind { Vst2, Vst3 };
+enum class ModuleKind { Vst2, Vst3, Clap };
 
 inline const char* ModuleKindName(ModuleKind kind) {
-  return kind == ModuleKind::Vst2 ? "Vst2" : "Vst3";
+  return kind == ModuleKind::Vst2 ? "Vst2" : kind == ModuleKind::Vst3 ? "Vst3" : "Clap";
 }
 // GoogleTest names the module in messages instead of printing a number.
 inline void PrintTo(ModuleKind kind, std::ostream* os) { *os << ModuleKindName(kind); }
@@ -38,7 +39,7 @@ class EditorSession {
   virtual HWND Open(HWND parent) = 0;
   virtual void Close() = 0;
   // What a host calls now and then while the editor is open (VST2
-  // effEditIdle; nothing for VST3).
+  // effEditIdle; CLAP: the flush the plug-in asked for; nothing for VST3).
   virtual void Idle() = 0;
   // The value the host sees, normalized.
   virtual double Value(int index) = 0;

@@ -349,7 +349,7 @@ TEST_P(EditorWindow, RealInputReachesTheEditor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, EditorWindow,
-                         ::testing::Values(ModuleKind::Vst2, ModuleKind::Vst3),
+                         ::testing::Values(ModuleKind::Vst2, ModuleKind::Vst3, ModuleKind::Clap),
                          [](const ::testing::TestParamInfo<ModuleKind>& info) {
                            return ModuleKindName(info.param);
                          });
