@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "dspmath/DspMath.h"
 #include "effect/TorvaEditor.h"
 #include "effect/TorvaIdentity.h"
 #include "effect/dsp/Waveshaper.h"
@@ -73,7 +74,7 @@ void TORVA::ParamChanged(int index) {
 }
 
 void TORVA::UpdateSmoothingAndTargets(double fs) {
-  const double pole = std::exp((1.0 / fs) * kMinusTwoPi);
+  const double pole = dspmath::Exp((1.0 / fs) * kMinusTwoPi);
   micSmoother.SetPole(pole);
   sizeSmoother.SetPole(pole);
   characterSmoother.SetPole(pole);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/PerItemReporter.h"
 #include "effect/TORVA.h"
 #include "effect/dsp/Waveshaper.h"
 #include "tests/common/oracle/OracleCabinet.h"
@@ -135,29 +136,16 @@ BENCHMARK(ProductAutomated)->Name("b_product_automated");
 BENCHMARK(FixedSignalPath)->Name("c_floor_fixed_path");
 BENCHMARK(ReferenceModel)->Name("d_reference_model");
 
-// Prints every run as usual, and keeps the CPU time per stereo frame of each
-// benchmark for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      const double seconds = run.cpu_accumulated_time / static_cast<double>(run.iterations);
-      nsPerFrame[run.benchmark_name().substr(0, 1)] = seconds * 1e9 / kBlock;
-    }
-  }
-  std::map<std::string, double> nsPerFrame;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  PerItemReporter reporter(kBlock);
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto& t = reporter.nsPerFrame;
+  // Each benchmark by the letter its name starts with.
+  std::map<std::string, double> t;
+  for (const auto& entry : reporter.nsPerItem) t[entry.first.substr(0, 1)] = entry.second;
   for (const auto& entry : t) std::printf("%s: %.1f ns per stereo frame\n", entry.first.c_str(), entry.second);
   if (t.count("a") && t.count("c")) {
     std::printf("a/c = %.3f (target <= 1.25)\n", t["a"] / t["c"]);

@@ -1,8 +1,8 @@
 #pragma once
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
+#include "dspmath/DspMath.h"
 #include "effect/dsp/BilinearMatrix.h"
 
 // Column order of a coefficient table row: the factors of 1, q, p, p·q, p²
@@ -54,7 +54,7 @@ struct FilterSection {
   void UpdateCoefficients(double fs, double p, double q) {
     if (BitsOf(fs) != fsBits_) {
       fsBits_ = BitsOf(fs);
-      for (int k = 0; k <= N; ++k) fsPower_[k] = std::pow(fs, k);
+      for (int k = 0; k <= N; ++k) fsPower_[k] = dspmath::PowInt(fs, k);
     } else if (BitsOf(p) == pBits_ && BitsOf(q) == qBits_) {
       return;
     }

@@ -1,7 +1,8 @@
 #pragma once
-#include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#include "dspmath/DspMath.h"
 
 // The microphone's level, 10^(−29·m/20) for the smoothed placement m: −4.35 dB
 // at position 0, −14.5 dB at position 10. The power is recomputed only when
@@ -12,7 +13,7 @@ struct MicLevel {
     std::memcpy(&bits, &m, sizeof bits);
     if (bits != mBits_) {
       mBits_ = bits;
-      gain_ = std::pow(10.0, (m * -29.0) / 20.0);
+      gain_ = dspmath::Exp10((m * -29.0) / 20.0);
     }
     return gain_;
   }

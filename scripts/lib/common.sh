@@ -43,6 +43,8 @@ install_prerequisites() {
   # checker (lv2_validate runs sordi's sord_validate) for the tests; jalv and
   # a JACK server to try the bundle in a real host.
   ensure_packages lv2-dev liblilv-dev lilv-utils sordi jalv jackd2
+  # MPFR: the correctly rounded reference of the signal path's math tests.
+  ensure_packages libmpfr-dev
   # Third-party libraries that have to be cross-built for Windows.
   local dep
   for dep in "$TORVA_ROOT"/scripts/deps/*.sh; do

@@ -1,7 +1,9 @@
 # cmake -DMODULE=<path to a Windows module> -DEXPORTS=<a,b,...> -P CheckWindowsModule.cmake
 # The one check of a Windows deliverable's tables: an x86-64 image that
 # imports only the Windows system DLLs the plug-in's platform services need
-# (the toolchain's runtime is linked in) and exports exactly EXPORTS.
+# (the toolchain's runtime is linked in), no math function from any of them
+# (the signal path's math is our own, so that every system renders the same
+# bits), and exports exactly EXPORTS.
 # Without a Windows build it prints "SKIP: no Windows build", which the test
 # registration (torva_add_windows_module_check) turns into a skipped case.
 cmake_minimum_required(VERSION 3.20)
@@ -35,6 +37,25 @@ foreach(line ${imports})
   endif()
   message(STATUS "imports ${dll}")
 endforeach()
+
+# Imported functions: "<hint table entry> <hint> <name>" below each DLL Name.
+# The C math library by name (with its float and long double forms) and the
+# C runtime's own math entries (_CIsin, _finite, _hypot, ...).
+set(math_names "sin|cos|tan|asin|acos|atan|atan2|sinh|cosh|tanh|asinh|acosh|atanh|exp|exp2|exp10|expm1|log|log10|log2|log1p|logb|ilogb|pow|pow10|sqrt|cbrt|hypot|fmod|remainder|remquo|floor|ceil|round|lround|llround|trunc|rint|lrint|llrint|nearbyint|ldexp|frexp|modf|scalbn|scalbln|fabs|copysign|nextafter|nexttoward|fdim|fmax|fmin|fma|erf|erfc|tgamma|lgamma|j0|j1|jn|y0|y1|yn|finite|isnan|fpclass|chgsign|scalb|cabs|sincos")
+string(REGEX MATCHALL "\n\t[0-9a-fA-F]+[ \t]+[0-9]+[ \t]+[A-Za-z_][A-Za-z0-9_@]*" import_lines "${dump}")
+if(NOT import_lines)
+  message(FATAL_ERROR "${MODULE}: no imported function found; the dump was not understood")
+endif()
+set(math_imports "")
+foreach(line ${import_lines})
+  string(REGEX REPLACE ".*[ \t]" "" name "${line}")
+  if(name MATCHES "^_?(${math_names})[fl]?$" OR name MATCHES "^_CI[a-z0-9]+$")
+    list(APPEND math_imports ${name})
+  endif()
+endforeach()
+if(math_imports)
+  message(FATAL_ERROR "${MODULE} imports math from a system DLL: ${math_imports}")
+endif()
 
 string(REGEX MATCHALL "\n[ \t]*\\[ *[0-9]+\\] [A-Za-z_][A-Za-z0-9_@]*" lines "${dump}")
 set(exports "")

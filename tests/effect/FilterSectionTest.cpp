@@ -129,15 +129,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Over the whole control square and at several rates: the numerator sums to
 // zero (no gain at DC), a[0] stays positive (also when p = 0 drops the top
-// analog term), and the coefficients are the reference model's, bit for bit.
+// analog term), and the coefficients are the reference model's, bit for bit
+// (the model taking its powers of the rate from the product's math).
 template <class Section>
-void CheckGrid(OracleSection (*makeOracle)()) {
+void CheckGrid(OracleSection (*makeOracle)(const OracleMath&)) {
   for (double fs : {22050.0, 44100.0, 48000.0, 96000.0, 192000.0}) {
     for (double p : {0.0, 0.1, 0.18, 0.26, 0.5, 0.77, 1.0}) {
       for (double q : {0.0, 0.1667, 0.3166667, 0.5, 0.6833333, 1.0}) {
         Section s;
         s.UpdateCoefficients(fs, p, q);
-        OracleSection o = makeOracle();
+        OracleSection o = makeOracle(ProductMath());
         o.UpdateCoefficients(fs, p, q);
         double sum = 0.0, scale = 0.0;
         for (int j = 0; j <= Section::N; ++j) {

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
+#include <tuple>
+#include <vector>
 
 #include "tests/effect/EffectRig.h"
 #include "tests/common/oracle/OracleCabinet.h"
@@ -14,10 +17,53 @@ struct Settings {
   double mic, size, character, output;
 };
 
+// The reference model's transcendental functions: the product's, with which
+// the effect must match the model bit for bit (every other step of the
+// arithmetic is pinned down), or the system's C library (the model as
+// written), which rounds a last bit differently now and then.
+enum class Model { kProductMath, kSystemMath };
+
+std::string ModelName(const ::testing::TestParamInfo<Model>& info) {
+  return info.param == Model::kProductMath ? "ProductMath" : "SystemMath";
+}
+
+void PrintTo(Model model, std::ostream* os) { *os << ModelName({model, 0}); }
+
+// The model with the system's math is a yardstick where that math rounds
+// well (glibc). The Windows runtime's (mingw-w64's x87 sin and pow, msvcrt's
+// tanh) misses by far more than a last bit: measured against it the effect
+// differs by up to 5e-9 at 44.1 kHz, which is what the product's own math is
+// for. There only the bit-for-bit comparison runs.
+std::vector<Model> Models() {
+#ifdef _WIN32
+  return {Model::kProductMath};
+#else
+  return {Model::kProductMath, Model::kSystemMath};
+#endif
+}
+
+// How the effect's output compares with the model's over a run.
+struct Agreement {
+  long samples = 0;
+  long differing = 0;
+  double worst = 0.0;
+  // |difference| / max(1, |sample|): where a hot input drives the output far
+  // above full scale, a last-bit difference grows with it.
+  double worstScaled = 0.0;
+  double peak = 0.0;  // the largest output magnitude
+};
+
+// The largest difference from the model with the system's math, relative to
+// full scale (or to the sample where that is exceeded).
+constexpr double kLiteralTolerance = 1e-12;
+
 // The effect and the reference model side by side, fed the same blocks.
 class SideBySide {
  public:
-  SideBySide(double fs, int blockSize) : rig_(fs, blockSize), fs_(fs) {}
+  SideBySide(double fs, int blockSize, Model model)
+      : rig_(fs, blockSize),
+        oracle_(model == Model::kProductMath ? ProductMath() : SystemMath()),
+        fs_(fs) {}
 
   void Set(int index, double plain) {
     rig_.effect->SetPlainValue(index, plain);
@@ -37,8 +83,8 @@ class SideBySide {
     fs_ = fs;
   }
 
-  // Runs one block; returns the largest difference and counts differing bits.
-  double Block(const double* inL, const double* inR, int frames, long* differingSamples) {
+  // Runs one block through both and adds the comparison to `a`.
+  void Block(const double* inL, const double* inR, int frames, Agreement* a) {
     std::vector<double> pl(inL, inL + frames), pr(inR, inR + frames);
     std::vector<double> ol(frames), orr(frames);
     double* io[2] = {pl.data(), pr.data()};
@@ -46,13 +92,18 @@ class SideBySide {
     const double* oin[2] = {inL, inR};
     double* oout[2] = {ol.data(), orr.data()};
     oracle_.ProcessBlock(oin, oout, frames, fs_);
-    double worst = 0.0;
-    for (int i = 0; i < frames; ++i) {
-      if (std::memcmp(&pl[i], &ol[i], sizeof(double)) != 0) ++*differingSamples;
-      if (std::memcmp(&pr[i], &orr[i], sizeof(double)) != 0) ++*differingSamples;
-      worst = std::max({worst, std::fabs(pl[i] - ol[i]), std::fabs(pr[i] - orr[i])});
+    const std::vector<double>* product[2] = {&pl, &pr};
+    const std::vector<double>* model[2] = {&ol, &orr};
+    for (int c = 0; c < 2; ++c) {
+      for (int i = 0; i < frames; ++i) {
+        const double p = (*product[c])[i], m = (*model[c])[i];
+        if (std::memcmp(&p, &m, sizeof(double)) != 0) ++a->differing;
+        a->worst = std::max(a->worst, std::fabs(p - m));
+        a->worstScaled = std::max(a->worstScaled, std::fabs(p - m) / std::max(1.0, std::fabs(m)));
+        a->peak = std::max(a->peak, std::fabs(p));
+      }
     }
-    return worst;
+    a->samples += 2L * frames;
   }
 
  private:
@@ -61,48 +112,76 @@ class SideBySide {
   double fs_;
 };
 
+// With the product's math: identical at every sample. With the system's: the
+// figures go with the test's result, and every sample is within tolerance.
+void ExpectAgreement(Model model, const Agreement& a) {
+  if (model == Model::kProductMath) {
+    EXPECT_EQ(a.differing, 0) << "largest difference " << a.worst;
+    return;
+  }
+  char worst[64];
+  std::snprintf(worst, sizeof worst, "%.3g (%.3g of max(1, |sample|))", a.worst, a.worstScaled);
+  ::testing::Test::RecordProperty("samples", std::to_string(a.samples));
+  ::testing::Test::RecordProperty("differing", std::to_string(a.differing));
+  ::testing::Test::RecordProperty("largest_difference", worst);
+  std::printf("against the model with the system's math: %ld of %ld samples differ, by at most "
+              "%s; output peak %.3g\n",
+              a.differing, a.samples, worst, a.peak);
+  EXPECT_LE(a.worstScaled, kLiteralTolerance);
+}
+
 // Parameters at rest from the first block: the controls still glide up from
-// zero and then settle, and through all of it the effect must produce the
-// reference's doubles exactly, whatever the block boundaries.
-TEST(OracleAgreement, BitExactWhileParametersRest) {
+// zero and then settle, whatever the block boundaries. One case per rate and
+// setting.
+class RestingParameters : public ::testing::TestWithParam<std::tuple<int, Model>> {};
+
+TEST_P(RestingParameters, MatchTheReference) {
   const Settings cases[] = {{0.0, 5.0, 5.0, 5.0}, {3.7, 8.2, 1.3, 7.0}, {10.0, 0.0, 10.0, 2.0}};
   const double rates[] = {48000.0, 44100.0, 96000.0};
-  for (int c = 0; c < 3; ++c) {
-    const Settings& s = cases[c];
-    const double fs = rates[c];
-    SCOPED_TRACE(c);
-    SideBySide pair(fs, 512);
-    pair.Set(TORVA::kMic, s.mic);
-    pair.Set(TORVA::kSize, s.size);
-    pair.Set(TORVA::kCharacter, s.character);
-    pair.Set(TORVA::kOutput, s.output);
-    // Long enough for every smoother to reach its fixed point.
-    const int total = static_cast<int>(fs * 3.5);
-    const std::vector<double> inL = Noise(total, 20 + c, 1.0), inR = Noise(total, 30 + c, 1.0);
-    std::mt19937 rng(40 + c);
-    std::uniform_int_distribution<int> blockLength(1, 512);
-    long differing = 0;
-    for (int done = 0; done < total;) {
-      const int n = std::min(blockLength(rng), total - done);
-      pair.Block(inL.data() + done, inR.data() + done, n, &differing);
-      done += n;
-    }
-    EXPECT_EQ(differing, 0);
+  const int c = std::get<0>(GetParam());
+  const Settings& s = cases[c];
+  const double fs = rates[c];
+  SideBySide pair(fs, 512, std::get<1>(GetParam()));
+  pair.Set(TORVA::kMic, s.mic);
+  pair.Set(TORVA::kSize, s.size);
+  pair.Set(TORVA::kCharacter, s.character);
+  pair.Set(TORVA::kOutput, s.output);
+  // Long enough for every smoother to reach its fixed point.
+  const int total = static_cast<int>(fs * 3.5);
+  const std::vector<double> inL = Noise(total, 20 + c, 1.0), inR = Noise(total, 30 + c, 1.0);
+  std::mt19937 rng(40 + c);
+  std::uniform_int_distribution<int> blockLength(1, 512);
+  Agreement a;
+  for (int done = 0; done < total;) {
+    const int n = std::min(blockLength(rng), total - done);
+    pair.Block(inL.data() + done, inR.data() + done, n, &a);
+    done += n;
   }
+  ExpectAgreement(std::get<1>(GetParam()), a);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    OracleAgreement, RestingParameters,
+    ::testing::Combine(::testing::Values(0, 1, 2), ::testing::ValuesIn(Models())),
+    [](const ::testing::TestParamInfo<std::tuple<int, Model>>& info) {
+      return ModelName({std::get<1>(info.param), info.index}) + "_" +
+             std::to_string(std::get<0>(info.param));
+    });
+
+class OracleAgreement : public ::testing::TestWithParam<Model> {};
 
 // The smoothers, sections and DC blockers carry on across rate changes, in a
 // glide and at rest, with coefficients for the new rate from its first frame.
-TEST(OracleAgreement, RateChangesKeepTheStateBitForBit) {
-  SideBySide pair(48000.0, 512);
+TEST_P(OracleAgreement, RateChangesKeepTheState) {
+  SideBySide pair(48000.0, 512, GetParam());
   pair.Set(TORVA::kSize, 8.0);
   const int total = 4 * 48000;
   const std::vector<double> inL = Noise(total, 70, 1.0), inR = Noise(total, 71, 1.0);
-  long differing = 0;
+  Agreement a;
   int done = 0;
   auto run = [&](int frames) {
     for (const int end = done + frames; done < end; done += 512) {
-      pair.Block(inL.data() + done, inR.data() + done, 512, &differing);
+      pair.Block(inL.data() + done, inR.data() + done, 512, &a);
     }
   };
   run(512 * 20);  // still gliding up from zero
@@ -110,50 +189,46 @@ TEST(OracleAgreement, RateChangesKeepTheStateBitForBit) {
   run(512 * 300);  // settles at the new rate
   pair.SetRate(96000.0);
   run(512 * 20);
-  EXPECT_EQ(differing, 0);
+  ExpectAgreement(GetParam(), a);
 }
 
 // Every parameter moves at every block, bypass flips now and then: the glide
-// path must track the reference within 1e-9 of full scale over 10 s.
-TEST(OracleAgreement, TracksTheReferenceUnderFullAutomation) {
+// path tracks the reference over 10 s.
+TEST_P(OracleAgreement, TracksTheReferenceUnderFullAutomation) {
   const double fs = 48000.0;
   const int block = 512;
   const int total = static_cast<int>(fs * 10);
-  SideBySide pair(fs, block);
+  SideBySide pair(fs, block, GetParam());
   const std::vector<double> inL = Noise(total, 50, 1.0), inR = Noise(total, 51, 1.0);
   std::mt19937 rng(52);
   std::uniform_real_distribution<double> plain(0.0, 10.0);
-  long differing = 0;
-  double worst = 0.0;
+  Agreement a;
   int blockIndex = 0;
   for (int done = 0; done < total; done += block, ++blockIndex) {
     for (int index = TORVA::kMic; index <= TORVA::kOutput; ++index) pair.Set(index, plain(rng));
     if (blockIndex % 37 == 20) pair.Set(TORVA::kBypass, 0.0);
     if (blockIndex % 37 == 25) pair.Set(TORVA::kBypass, 1.0);
     const int n = std::min(block, total - done);
-    worst = std::max(worst, pair.Block(inL.data() + done, inR.data() + done, n, &differing));
+    pair.Block(inL.data() + done, inR.data() + done, n, &a);
   }
-  RecordProperty("largest_difference", std::to_string(worst));
-  EXPECT_LE(worst, 1e-9);
+  ExpectAgreement(GetParam(), a);
 }
-
-}  // namespace
-
-namespace {
 
 // Bypass flips while everything else rests: the pass-through frames are exact
 // copies, and the DC blockers resume where they stood when it was switched off.
-TEST(OracleAgreement, BypassTogglesMatchTheReferenceExactly) {
-  SideBySide pair(44100.0, 256);
+TEST_P(OracleAgreement, BypassTogglesMatchTheReference) {
+  SideBySide pair(44100.0, 256, GetParam());
   const int total = 44100;
   const std::vector<double> inL = Noise(total, 60, 1.0), inR = Noise(total, 61, 1.0);
-  long differing = 0;
+  Agreement a;
   for (int done = 0, k = 0; done < total; done += 256, ++k) {
     if (k % 6 == 2) pair.Set(TORVA::kBypass, 0.0);
     if (k % 6 == 4) pair.Set(TORVA::kBypass, 1.0);
-    pair.Block(inL.data() + done, inR.data() + done, std::min(256, total - done), &differing);
+    pair.Block(inL.data() + done, inR.data() + done, std::min(256, total - done), &a);
   }
-  EXPECT_EQ(differing, 0);
+  ExpectAgreement(GetParam(), a);
 }
+
+INSTANTIATE_TEST_SUITE_P(Models, OracleAgreement, ::testing::ValuesIn(Models()), ModelName);
 
 }  // namespace

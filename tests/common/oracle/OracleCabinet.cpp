@@ -1,14 +1,13 @@
 #include "tests/common/oracle/OracleCabinet.h"
 
-#include <cmath>
-
-OracleCabinet::OracleCabinet()
-    : characterL_(MakeOracleCharacterFilter()),
-      characterR_(MakeOracleCharacterFilter()),
-      sizeL_(MakeOracleSizeFilter()),
-      sizeR_(MakeOracleSizeFilter()),
-      micL_(MakeOracleMicFilter()),
-      micR_(MakeOracleMicFilter()) {}
+OracleCabinet::OracleCabinet(const OracleMath& math)
+    : math_(math),
+      characterL_(MakeOracleCharacterFilter(math)),
+      characterR_(MakeOracleCharacterFilter(math)),
+      sizeL_(MakeOracleSizeFilter(math)),
+      sizeR_(MakeOracleSizeFilter(math)),
+      micL_(MakeOracleMicFilter(math)),
+      micR_(MakeOracleMicFilter(math)) {}
 
 double OracleCabinet::Blocker::Step(double x) {
   const double y = 0.999 * previousOutput + (x - previousInput);
@@ -17,16 +16,16 @@ double OracleCabinet::Blocker::Step(double x) {
   return y;
 }
 
-double OracleCabinet::LevelAndShape(double m, double v) {
-  const double u = std::pow(10.0, (m * -29.0) / 20.0) * v;
+double OracleCabinet::LevelAndShape(double m, double v) const {
+  const double u = math_.exp10((m * -29.0) / 20.0) * v;
   const double u3 = (u * u) * u;
-  return u - (std::sin(u3 * u) * 0.0001 + std::tanh(u3) * 0.0002);
+  return u - (math_.sin(u3 * u) * 0.0001 + math_.tanh(u3) * 0.0002);
 }
 
 void OracleCabinet::ProcessBlock(const double* const* inputs, double* const* outputs, int frames,
                                  double fs) {
   for (Smoother* s : {&mic_, &size_, &character_, &gain_, &sizeScale_}) {
-    s->b1 = std::exp((1.0 / fs) * -6.283185307179586);
+    s->b1 = math_.exp((1.0 / fs) * -6.283185307179586);
     s->a0 = 1.0 - s->b1;
   }
   const double characterTarget = character / 10.0;

@@ -1,13 +1,15 @@
 #pragma once
+#include "tests/common/oracle/OracleMath.h"
 #include "tests/common/oracle/OracleSection.h"
 
 // The reference model of the whole signal path, written step by step the
 // plain way: per frame every smoother is advanced in its fixed order, every
 // section's coefficients are recomputed from scratch, the level is a fresh
-// power of ten. No caching, no shortcuts.
+// power of ten. No caching, no shortcuts. Its transcendental functions are
+// the system's unless told otherwise.
 class OracleCabinet {
  public:
-  OracleCabinet();
+  explicit OracleCabinet(const OracleMath& math = SystemMath());
 
   // Plain parameter values as the effect caches them (0..10) and the bypass
   // parameter's value (truncated per frame).
@@ -29,8 +31,9 @@ class OracleCabinet {
     double Step(double x);
   };
 
-  static double LevelAndShape(double m, double v);
+  double LevelAndShape(double m, double v) const;
 
+  const OracleMath& math_;
   Smoother mic_, size_, character_, gain_, sizeScale_;
   Blocker dcL_, dcR_;
   OracleSection characterL_, characterR_, sizeL_, sizeR_, micL_, micR_;

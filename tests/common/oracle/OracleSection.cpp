@@ -3,8 +3,9 @@
 #include <cmath>
 
 OracleSection::OracleSection(int order, const OracleTermRow* aRows, int aCount,
-                             const OracleTermRow* bRows, int bCount)
-    : order_(order),
+                             const OracleTermRow* bRows, int bCount, const OracleMath& math)
+    : math_(&math),
+      order_(order),
       aRows_(aRows, aRows + aCount),
       bRows_(bRows, bRows + bCount),
       a_(order + 1, 0.0),
@@ -41,8 +42,8 @@ void OracleSection::UpdateCoefficients(double fs, double p, double q) {
     b_[j] = 0.0;
     for (int k = 0; k <= order_; ++k) {
       const double m = BilinearEntry(order_, j, k);
-      a_[j] += m * Polynomial(aRows_, k, p, q) * std::pow(fs, k);
-      b_[j] += m * Polynomial(bRows_, k, p, q) * std::pow(fs, k);
+      a_[j] += m * Polynomial(aRows_, k, p, q) * math_->powInt(fs, k);
+      b_[j] += m * Polynomial(bRows_, k, p, q) * math_->powInt(fs, k);
     }
   }
 }
@@ -108,11 +109,14 @@ const OracleTermRow kMicB[] = {
 };
 
 template <size_t NA, size_t NB>
-OracleSection Make(int order, const OracleTermRow (&a)[NA], const OracleTermRow (&b)[NB]) {
-  return OracleSection(order, a, static_cast<int>(NA), b, static_cast<int>(NB));
+OracleSection Make(int order, const OracleTermRow (&a)[NA], const OracleTermRow (&b)[NB],
+                   const OracleMath& math) {
+  return OracleSection(order, a, static_cast<int>(NA), b, static_cast<int>(NB), math);
 }
 }  // namespace
 
-OracleSection MakeOracleCharacterFilter() { return Make(7, kCharacterA, kCharacterB); }
-OracleSection MakeOracleSizeFilter() { return Make(3, kSizeA, kSizeB); }
-OracleSection MakeOracleMicFilter() { return Make(5, kMicA, kMicB); }
+OracleSection MakeOracleCharacterFilter(const OracleMath& math) {
+  return Make(7, kCharacterA, kCharacterB, math);
+}
+OracleSection MakeOracleSizeFilter(const OracleMath& math) { return Make(3, kSizeA, kSizeB, math); }
+OracleSection MakeOracleMicFilter(const OracleMath& math) { return Make(5, kMicA, kMicB, math); }

@@ -2,6 +2,8 @@
 #include <array>
 #include <vector>
 
+#include "tests/common/oracle/OracleMath.h"
+
 // One analog coefficient polynomial: its k, then the factors of the terms 1, q,
 // p, p·q, p² and p²·q.
 struct OracleTermRow {
@@ -15,8 +17,9 @@ struct OracleTermRow {
 // yardstick for the product's sections.
 class OracleSection {
  public:
+  // The powers of the sample rate come from `math`.
   OracleSection(int order, const OracleTermRow* aRows, int aCount, const OracleTermRow* bRows,
-                int bCount);
+                int bCount, const OracleMath& math = SystemMath());
 
   // The entry of z^−j in (1 − z^−1)^k · (1 + z^−1)^(order − k), multiplied out.
   static double BilinearEntry(int order, int j, int k);
@@ -31,12 +34,13 @@ class OracleSection {
  private:
   static double Polynomial(const std::vector<OracleTermRow>& rows, int k, double p, double q);
 
+  const OracleMath* math_;
   int order_;
   std::vector<OracleTermRow> aRows_;
   std::vector<OracleTermRow> bRows_;
   std::vector<double> a_, b_, x_, y_;  // x_[i], y_[i]: i + 1 samples ago
 };
 
-OracleSection MakeOracleCharacterFilter();
-OracleSection MakeOracleSizeFilter();
-OracleSection MakeOracleMicFilter();
+OracleSection MakeOracleCharacterFilter(const OracleMath& math = SystemMath());
+OracleSection MakeOracleSizeFilter(const OracleMath& math = SystemMath());
+OracleSection MakeOracleMicFilter(const OracleMath& math = SystemMath());
