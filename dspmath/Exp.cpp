@@ -20,7 +20,7 @@ bool FastExp(double xh, double xl, double* out) {
 template <bool kTryFast>
 double ExpOf(double x) {
   if (!(x > -746.0)) return x != x ? x + x : 0.0;  // NaN stays NaN, −inf gives +0
-  if (!(x < 710.0)) return x * 0x1p1023;            // +inf, or an overflow to it
+  if (!(x < 710.0)) return x * 0x1p1023;           // +inf, or an overflow to it
   // e^x = 1 + x + ... rounds to 1 for |x| < 2^-54, and so does 1 + x.
   if (Abs(x) < 0x1p-54) return 1.0 + x;
   double result;

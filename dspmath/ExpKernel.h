@@ -45,16 +45,17 @@ inline FastExpParts FastExpKernel(double xh, double xl) {
   const auto& f = kInverseFactorial;
   const double poly =
       rh * rh *
-      (f[2].hi + rh * (f[3].hi + rh * (f[4].hi + rh * (f[5].hi + rh * (f[6].hi +
-                                                                       rh * (f[7].hi + rh * f[8].hi))))));
+      (f[2].hi +
+       rh * (f[3].hi +
+             rh * (f[4].hi + rh * (f[5].hi + rh * (f[6].hi + rh * (f[7].hi + rh * f[8].hi))))));
   FastExpParts parts;
   parts.em1 = FastTwoSum(rh, rl + (poly + rh * rl));
   // table · (1 + em1) = t + t·em1 with the leading product exact.
   const Dd t = kExp2Sixtyfourths[k & 63];
   const Dd p = TwoProd(t.hi, parts.em1.hi);
   const Dd s = TwoSum(t.hi, p.hi);
-  parts.mantissa = FastTwoSum(
-      s.hi, s.lo + (t.lo + p.lo + t.hi * parts.em1.lo + t.lo * parts.em1.hi));
+  parts.mantissa =
+      FastTwoSum(s.hi, s.lo + (t.lo + p.lo + t.hi * parts.em1.lo + t.lo * parts.em1.hi));
   parts.e = k >> 6;
   parts.k = k;
   return parts;

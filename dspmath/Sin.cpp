@@ -75,8 +75,8 @@ Dd ReduceHalfPi(double ax, int* quadrant) {
   // Bits 254 and 255 are the quadrant; what lies above is a multiple of 4.
   int q = static_cast<int>(limb[3] >> 62);
   // The fraction, 254 bits, moved to the top of four words (f[3] highest).
-  uint64_t f[4] = {limb[0] << 2, (limb[1] << 2) | (limb[0] >> 62),
-                   (limb[2] << 2) | (limb[1] >> 62), (limb[3] << 2) | (limb[2] >> 62)};
+  uint64_t f[4] = {limb[0] << 2, (limb[1] << 2) | (limb[0] >> 62), (limb[2] << 2) | (limb[1] >> 62),
+                   (limb[3] << 2) | (limb[2] >> 62)};
   bool negative = false;
   if (f[3] >> 63) {
     // A fraction of one half or more: r = (fraction − 1)·π/2, one quadrant on.
@@ -177,8 +177,7 @@ bool FastSin(double ax, double* out) {
   const auto& f = kInverseFactorial;
   // sin t − t and cos t − 1, |t| <= 2^-7: below 2^-16 of t and 2^-15, so
   // their rounding stays below 2^-68; the series end below 2^-72.
-  const double sinTail =
-      tl + th * u * (-f[3].hi + u * (f[5].hi + u * (-f[7].hi + u * f[9].hi)));
+  const double sinTail = tl + th * u * (-f[3].hi + u * (f[5].hi + u * (-f[7].hi + u * f[9].hi)));
   const double cosTm1 = u * (-0.5 + u * (f[4].hi + u * (-f[6].hi + u * f[8].hi))) - th * tl;
   const Dd sa = kSinCosSixtyfourths[j].sin;
   const Dd ca = kSinCosSixtyfourths[j].cos;

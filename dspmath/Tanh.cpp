@@ -16,9 +16,8 @@ bool FastTanh(double ax, double* out) {
     // the tail below 2^-9 of x and good to 2^-50 of itself.
     const double* c = tables::kTanhSeries;
     const double u = ax * ax;
-    const double tail = ax * u *
-                        (c[0] + u * (c[1] + u * (c[2] + u * (c[3] + u * (c[4] + u * (c[5] +
-                                                                                     u * c[6]))))));
+    const double tail =
+        ax * u * (c[0] + u * (c[1] + u * (c[2] + u * (c[3] + u * (c[4] + u * (c[5] + u * c[6]))))));
     return RoundsSurely(ax, tail, Abs(tail) * 0x1p-49 + ax * 0x1p-72, out);
   }
   const FastExpParts fast = FastExpKernel(2.0 * ax, 0.0);
@@ -32,8 +31,8 @@ bool FastTanh(double ax, double* out) {
     const Dd a = TwoSum(t.hi * scale, -1.0);
     const Dd p = TwoProd(t.hi * scale, fast.em1.hi);
     const Dd s = TwoSum(a.hi, p.hi);
-    e = FastTwoSum(s.hi, s.lo + (a.lo + p.lo +
-                                 scale * (t.lo + t.hi * fast.em1.lo + t.lo * fast.em1.hi)));
+    e = FastTwoSum(s.hi,
+                   s.lo + (a.lo + p.lo + scale * (t.lo + t.hi * fast.em1.lo + t.lo * fast.em1.hi)));
   }
   // q = E / (E + 2) with one correction step.
   const Dd d = TwoSum(e.hi, 2.0);

@@ -32,16 +32,16 @@ class TORVA : public TorvaBinding, public TorvaParams {
   void UpdateSmoothingAndTargets(double fs);
   bool SmoothersSettled() const;
   // Every control glides: the frame-by-frame path.
-  void ProcessGliding(double fs, const double* inL, const double* inR, double* outL,
-                      double* outR, int frames, bool cabinetOn);
+  void ProcessGliding(double fs, const double* inL, const double* inR, double* outL, double* outR,
+                      int frames, bool cabinetOn);
   // End of every block: a channel whose filter or DC-blocker state holds a
   // NaN or an infinity starts the next block from silence, and a smoother
   // that does jumps to its target. Finite state is left bit for bit alone.
   void ClearNonFiniteState();
   // Every smoother sits on its fixed point, so each Advance in this block would
   // return the same value: the controls, coefficients and level are constant.
-  void ProcessSettled(double fs, const double* inL, const double* inR, double* outL,
-                      double* outR, int frames, bool cabinetOn);
+  void ProcessSettled(double fs, const double* inL, const double* inR, double* outL, double* outR,
+                      int frames, bool cabinetOn);
 
   DcBlocker dcBlockerL, dcBlockerR;
   OnePoleSmoother micSmoother, sizeSmoother, characterSmoother, gainSmoother, sizeScaleSmoother;

@@ -124,11 +124,13 @@ void AlphaCopyWeightedRow(std::uint8_t* d, const std::uint8_t* s, int pixels, in
       const __m128i d16 = h ? _mm_unpackhi_epi8(dv, zero) : _mm_unpacklo_epi8(dv, zero);
       // k = ((sA + 1) * iw) >> 8, at most 255 for iw < 256; a transparent
       // source pixel gets k = 0 and leaves its destination as it was.
-      const __m128i k = _mm_srli_epi16(_mm_mullo_epi16(_mm_add_epi16(SpreadAlpha(s16), one), weight), 8);
+      const __m128i k =
+          _mm_srli_epi16(_mm_mullo_epi16(_mm_add_epi16(SpreadAlpha(s16), one), weight), 8);
       const __m128i colour = MoveToward(d16, s16, _mm_sub_epi16(c256, k));
       // Alpha dA + k; the pack below saturates it to 255.
       const __m128i alpha = _mm_add_epi16(d16, k);
-      half[h] = _mm_or_si128(_mm_andnot_si128(alphaLanes, colour), _mm_and_si128(alphaLanes, alpha));
+      half[h] =
+          _mm_or_si128(_mm_andnot_si128(alphaLanes, colour), _mm_and_si128(alphaLanes, alpha));
     }
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 4 * x), _mm_packus_epi16(half[0], half[1]));
   }

@@ -22,9 +22,7 @@ constexpr std::array<int, 256> kReciprocal = MakeReciprocals();
 
 // num / den for 0 <= num <= den * 255, den 1..255, rounded to nearest;
 // exact when num is a multiple of den.
-int DivideByChannel(int num, int den) {
-  return (num * (kReciprocal[den] + 1) + 32768) >> 16;
-}
+int DivideByChannel(int num, int den) { return (num * (kReciprocal[den] + 1) + 32768) >> 16; }
 
 struct Hsv {
   int h, s, v;
@@ -37,12 +35,10 @@ Hsv ToHsv(int r, int g, int b) {
   if (delta == 0) return {0, 0, mx};
   const int s = DivideByChannel(delta * 255, mx);
   int h;
-  if (mx == r)
-    h = 0 * kSextant + DivideByChannel((g - b + delta) * kSextant, delta) - kSextant;
+  if (mx == r) h = 0 * kSextant + DivideByChannel((g - b + delta) * kSextant, delta) - kSextant;
   else if (mx == g)
     h = 2 * kSextant + DivideByChannel((b - r + delta) * kSextant, delta) - kSextant;
-  else
-    h = 4 * kSextant + DivideByChannel((r - g + delta) * kSextant, delta) - kSextant;
+  else h = 4 * kSextant + DivideByChannel((r - g + delta) * kSextant, delta) - kSextant;
   if (h < 0) h += kHueSteps;
   return {h % kHueSteps, s > 255 ? 255 : s, mx};
 }
@@ -59,12 +55,36 @@ void FromHsv(const Hsv& c, std::uint8_t* d) {
   const int t = c.v * (255 * kSextant - c.s * (kSextant - f)) / (255 * kSextant);
   int r, g, b;
   switch (sextant) {
-    case 0: r = c.v; g = t; b = p; break;
-    case 1: r = q; g = c.v; b = p; break;
-    case 2: r = p; g = c.v; b = t; break;
-    case 3: r = p; g = q; b = c.v; break;
-    case 4: r = t; g = p; b = c.v; break;
-    default: r = c.v; g = p; b = q; break;
+    case 0:
+      r = c.v;
+      g = t;
+      b = p;
+      break;
+    case 1:
+      r = q;
+      g = c.v;
+      b = p;
+      break;
+    case 2:
+      r = p;
+      g = c.v;
+      b = t;
+      break;
+    case 3:
+      r = p;
+      g = q;
+      b = c.v;
+      break;
+    case 4:
+      r = t;
+      g = p;
+      b = c.v;
+      break;
+    default:
+      r = c.v;
+      g = p;
+      b = q;
+      break;
   }
   d[0] = std::uint8_t(b);
   d[1] = std::uint8_t(g);

@@ -63,7 +63,8 @@ bool ClipArea(PIX_IBitmap* dest, const PIX_IBitmap* src, long long dstX, long lo
     top -= dstY;
     dstY = 0;
   }
-  if (right <= left || bottom <= top || dstX >= dest->Width() || dstY >= dest->Height()) return false;
+  if (right <= left || bottom <= top || dstX >= dest->Width() || dstY >= dest->Height())
+    return false;
   if (right > dest->Width() - dstX + left) right = dest->Width() - dstX + left;
   if (bottom > dest->Height() - dstY + top) bottom = dest->Height() - dstY + top;
   if (right <= left || bottom <= top) return false;

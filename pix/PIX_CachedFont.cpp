@@ -64,7 +64,9 @@ struct Box {
 
 Box BoxOf(const PIX_Rect& r) { return Box{r.left, r.top, r.right, r.bottom}; }
 Box BoundsOf(const PIX_IBitmap& b) { return Box{0, 0, b.Width(), b.Height()}; }
-PIX_Rect RectOf(const Box& b) { return PIX_Rect{int(b.left), int(b.top), int(b.right), int(b.bottom)}; }
+PIX_Rect RectOf(const Box& b) {
+  return PIX_Rect{int(b.left), int(b.top), int(b.right), int(b.bottom)};
+}
 
 std::uint8_t* PixelAt(PIX_IBitmap& b, long long x, long long y) {
   const long long row = b.IsBottomUp() ? b.Height() - 1 - y : y;
@@ -121,9 +123,9 @@ void MarkEffects(std::vector<std::uint8_t>& map, int w, int h, int fontFlags) {
     for (int x = 0; x < w; ++x) {
       if (glyph[y * w + x]) continue;
       const bool shadow = (fontFlags & FontShadowEffect) && covered(x - 1, y - 1);
-      const bool outline = (fontFlags & FontOutlineEffect) &&
-                           (covered(x - 1, y) || covered(x + 1, y) || covered(x, y - 1) ||
-                            covered(x, y + 1));
+      const bool outline =
+          (fontFlags & FontOutlineEffect) &&
+          (covered(x - 1, y) || covered(x + 1, y) || covered(x, y - 1) || covered(x, y + 1));
       if (shadow || outline) map[y * w + x] = kEffectCoverage;
     }
   }
@@ -190,9 +192,15 @@ T ExchangeLocked(T& field, T value) {
 
 }  // namespace
 
-Pixel32 PIX_CachedFont::SetForeground(Pixel32 colour) { return ExchangeLocked(mForeground, colour); }
-Pixel32 PIX_CachedFont::SetBackground(Pixel32 colour) { return ExchangeLocked(mBackground, colour); }
-Pixel32 PIX_CachedFont::SetEffectColour(Pixel32 colour) { return ExchangeLocked(mEffectColour, colour); }
+Pixel32 PIX_CachedFont::SetForeground(Pixel32 colour) {
+  return ExchangeLocked(mForeground, colour);
+}
+Pixel32 PIX_CachedFont::SetBackground(Pixel32 colour) {
+  return ExchangeLocked(mBackground, colour);
+}
+Pixel32 PIX_CachedFont::SetEffectColour(Pixel32 colour) {
+  return ExchangeLocked(mEffectColour, colour);
+}
 int PIX_CachedFont::SetBackgroundMode(int mode) { return ExchangeLocked(mBackgroundMode, mode); }
 
 void PIX_CachedFont::SetBlending(int blendMode, float alpha) {
@@ -252,8 +260,8 @@ void PIX_CachedFont::RenderIntoRecord(GlyphRecord& record) {
   const int m = Margin();
   const char16_t ch = char16_t(record.codePoint);
   PIX_Rect box;
-  pixtext::DrawWide(surface, mGdiFont, &ch, 1, box,
-                    TextMeasureOnly | TextNoPrefix | TextSingleLine, kGlyphColours);
+  pixtext::DrawWide(surface, mGdiFont, &ch, 1, box, TextMeasureOnly | TextNoPrefix | TextSingleLine,
+                    kGlyphColours);
   const int w = box.right - box.left, h = box.bottom - box.top;
   // GDI's empty box: remembered, never rendered again.
   if (w <= 0 || h <= 0) return;
@@ -274,7 +282,8 @@ void PIX_CachedFont::RenderIntoRecord(GlyphRecord& record) {
   const bool twoLevels = mFontFlags & (FontMonochrome | FontShadowEffect | FontOutlineEffect);
   if (twoLevels)
     for (auto& c : map) c = c >= 128 ? 255 : 0;
-  if (mFontFlags & (FontShadowEffect | FontOutlineEffect)) MarkEffects(map, areaW, areaH, mFontFlags);
+  if (mFontFlags & (FontShadowEffect | FontOutlineEffect))
+    MarkEffects(map, areaW, areaH, mFontFlags);
 
   // Trim empty columns on both sides; a glyph with no ink keeps its advance.
   int first = areaW, last = -1;
@@ -308,7 +317,8 @@ void PIX_CachedFont::RenderIntoRecord(GlyphRecord& record) {
   }
 }
 
-bool PIX_CachedFont::RenderGlyph(PIX_IBitmap* bitmap, int code, int x, int y, const PIX_Rect& clip) {
+bool PIX_CachedFont::RenderGlyph(PIX_IBitmap* bitmap, int code, int x, int y,
+                                 const PIX_Rect& clip) {
   Lock lock(PIX_TextLock());
   const GlyphRecord* g = const_cast<const PIX_CachedFont*>(this)->FindGlyph(code);
   if (!g) return false;
@@ -335,7 +345,8 @@ bool PIX_CachedFont::DrawGlyph(PIX_IBitmap* bitmap, const GlyphRecord& g, int x,
 
   if (mBackgroundMode == 2)
     PIX_FillRectangle(bitmap, int(vis.left), int(vis.top), int(vis.right - vis.left),
-                      int(vis.bottom - vis.top), mBackground, mBlendAlpha, mBlendMode & ~BlitUseAlpha);
+                      int(vis.bottom - vis.top), mBackground, mBlendAlpha,
+                      mBlendMode & ~BlitUseAlpha);
   const int iw = pixblend::IntWeight(alpha, 256);
   if (iw <= 0) return true;
   int text[4], effect[4];

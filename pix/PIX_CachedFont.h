@@ -66,8 +66,8 @@ class PIX_CachedFont : public PIX_IFont {
   const GlyphRecord* GlyphFor(int code);
   GlyphRecord* RecordSlot(int code, bool create);
   void RenderIntoRecord(GlyphRecord& record);
-  bool DrawGlyph(PIX_IBitmap* bitmap, const GlyphRecord& glyph, int x, int y,
-                 const PIX_Rect& clip, float alpha);
+  bool DrawGlyph(PIX_IBitmap* bitmap, const GlyphRecord& glyph, int x, int y, const PIX_Rect& clip,
+                 float alpha);
   void ClearGlyphs();
   int Margin() const;
 

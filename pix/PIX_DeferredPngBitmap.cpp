@@ -93,7 +93,8 @@ Pixel32* PIX_DeferredPngBitmap::FrameData(int index, int frames) const {
 
 long long PIX_DeferredPngBitmap::DecodedBytes() const {
   long long bytes = mFrameBytes.load();
-  if (mWholeDecoded.load(std::memory_order_acquire)) bytes += static_cast<long long>(mPixels->RowSpan()) * mPixels->Height() * 4;
+  if (mWholeDecoded.load(std::memory_order_acquire))
+    bytes += static_cast<long long>(mPixels->RowSpan()) * mPixels->Height() * 4;
   return bytes;
 }
 

@@ -36,11 +36,10 @@ void ForEachWord(const FillArea& a, WordFn f) {
 
 bool PlainFillShortcut(const FillArea& a, std::uint32_t c, int iw) {
   switch (iw) {
-    case 256:
-      ForEachWord(a, [c](std::uint32_t) { return c; });
-      return true;
+    case 256: ForEachWord(a, [c](std::uint32_t) { return c; }); return true;
     case 128:
-      ForEachWord(a, [c](std::uint32_t d) { return ((d >> 1) & 0x7F7F7F7Fu) + ((c >> 1) & 0x7F7F7F7Fu); });
+      ForEachWord(
+          a, [c](std::uint32_t d) { return ((d >> 1) & 0x7F7F7F7Fu) + ((c >> 1) & 0x7F7F7F7Fu); });
       return true;
     case 64:
       ForEachWord(a, [c](std::uint32_t d) {
@@ -52,8 +51,7 @@ bool PlainFillShortcut(const FillArea& a, std::uint32_t c, int iw) {
         return ((d >> 2) & 0x3F3F3F3Fu) + ((c >> 2) & 0x3F3F3F3Fu) + ((c >> 1) & 0x7F7F7F7Fu);
       });
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -112,10 +110,14 @@ void PIX_FillRectangle(PIX_IBitmap* dest, int x, int y, int w, int h, Pixel32 co
   switch (low) {
     case BlitCopy: return PlainFill(area, src, iw);
     case BlitAdd: return ForEachPixel(area, [&](std::uint8_t* d) { pixblend::Add(d, src, iw); });
-    case BlitDodge: return ForEachPixel(area, [&](std::uint8_t* d) { pixblend::Dodge(d, src, iw); });
-    case BlitMultiply: return ForEachPixel(area, [&](std::uint8_t* d) { pixblend::Multiply(d, src, iw); });
-    case BlitOverlay: return ForEachPixel(area, [&](std::uint8_t* d) { pixblend::Overlay(d, src, iw); });
-    case BlitHsvAdjust: return ForEachPixel(area, [&](std::uint8_t* d) { pixblend::HsvAdjust(d, src, iw); });
+    case BlitDodge:
+      return ForEachPixel(area, [&](std::uint8_t* d) { pixblend::Dodge(d, src, iw); });
+    case BlitMultiply:
+      return ForEachPixel(area, [&](std::uint8_t* d) { pixblend::Multiply(d, src, iw); });
+    case BlitOverlay:
+      return ForEachPixel(area, [&](std::uint8_t* d) { pixblend::Overlay(d, src, iw); });
+    case BlitHsvAdjust:
+      return ForEachPixel(area, [&](std::uint8_t* d) { pixblend::HsvAdjust(d, src, iw); });
     default: return;
   }
 }

@@ -37,14 +37,14 @@ class PIX_IFont {
 
 // Font flags (AdoptGdiFont).
 enum PIX_FontFlags : int {
-  FontVertical = 0x1,          // advance along y, glyphs turned a quarter clockwise
-  FontReversed = 0x2,          // with FontVertical: bottom to top, turned anticlockwise
-  FontPrerenderAscii = 0x4,    // render 0..127 at set-up, never anything else
+  FontVertical = 0x1,        // advance along y, glyphs turned a quarter clockwise
+  FontReversed = 0x2,        // with FontVertical: bottom to top, turned anticlockwise
+  FontPrerenderAscii = 0x4,  // render 0..127 at set-up, never anything else
   FontBlur = 0x10,
   FontInvert = 0x20,
   FontMonochrome = 0x40,
-  FontShadowEffect = 0x80,     // effect colour one pixel below and right of the glyph
-  FontOutlineEffect = 0x100,   // effect colour around the glyph
+  FontShadowEffect = 0x80,    // effect colour one pixel below and right of the glyph
+  FontOutlineEffect = 0x100,  // effect colour around the glyph
   FontOwnsGdiFont = 0x200,
   FontGdiDrawingAllowed = 0x400,
   // Every flag the GDI path cannot honour.

@@ -36,7 +36,8 @@ bool PIX_MemBitmap::SetSize(int width, int height) {
   // refused rather than allocated short.
   long long needed = 0;
   if (width > 0 && height > 0)
-    needed = (long long)height * (((long long)width + kRowAlignMask) & ~(long long)kRowAlignMask) * 4;
+    needed = (long long)height * (((long long)width + kRowAlignMask) & ~(long long)kRowAlignMask) *
+             4;
   if (needed > kMaxBytes) needed = 0;
 
   if (needed > 0) {

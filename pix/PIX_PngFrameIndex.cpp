@@ -32,8 +32,7 @@ bool Unfilter(unsigned char* row, const unsigned char* prior, int rowBytes, int 
   const int filter = row[0];
   unsigned char* x = row + 1;
   switch (filter) {
-    case 0:
-      return true;
+    case 0: return true;
     case 1:
       for (int i = bpp; i < rowBytes; ++i) x[i] = static_cast<unsigned char>(x[i] + x[i - bpp]);
       return true;
@@ -62,8 +61,7 @@ bool Unfilter(unsigned char* row, const unsigned char* prior, int rowBytes, int 
         x[i] = static_cast<unsigned char>(x[i] + predicted);
       }
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -135,7 +133,8 @@ bool PIX_PngFrameIndex::Parse(const void* data, int length) {
       return false;
     }
     channels_ = colourType == 6 ? 4 : 3;
-    const std::uint64_t frameBytes = std::uint64_t(frameHeight) * (1 + std::uint64_t(width) * channels_);
+    const std::uint64_t frameBytes = std::uint64_t(frameHeight) *
+                                     (1 + std::uint64_t(width) * channels_);
     for (std::uint32_t f = 0; f < frames; ++f) {
       const std::uint64_t offset = BigEndian32(index + 8 + 4 * f);
       if (offset < 2 || offset >= dataLength_) return false;
@@ -179,11 +178,10 @@ bool PIX_PngFrameIndex::DecodeFrame(int index, Pixel32* rows, int span) const {
   z.avail_out = uInt(raw.size());
   const std::uint64_t begin = offsets_[index], end = offsets_[index + 1];
   // The first data chunk holding the segment's start.
-  std::size_t c = std::upper_bound(chunks_.begin(), chunks_.end(), begin,
-                                   [](std::uint64_t v, const DataChunk& k) {
-                                     return v < k.streamOffset;
-                                   }) -
-                  chunks_.begin() - 1;
+  std::size_t c =
+      std::upper_bound(chunks_.begin(), chunks_.end(), begin,
+                       [](std::uint64_t v, const DataChunk& k) { return v < k.streamOffset; }) -
+      chunks_.begin() - 1;
   bool ok = true, finished = false;
   for (std::uint64_t at = begin; ok && !finished && at < end && c < chunks_.size(); ++c) {
     const DataChunk& k = chunks_[c];

@@ -97,10 +97,8 @@ void RequestTransformations(png_structp png, png_infop info, int bitDepth, int c
   if (bitDepth < 8) png_set_packing(png);
   if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
     png_set_gray_to_rgb(png);
-  if ((colourType & PNG_COLOR_MASK_ALPHA) != 0 || hasTrns)
-    png_set_swap_alpha(png);
-  else
-    png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
+  if ((colourType & PNG_COLOR_MASK_ALPHA) != 0 || hasTrns) png_set_swap_alpha(png);
+  else png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
 }
 
 // Sizes the result and points one row pointer at each of its rows, image row

@@ -39,10 +39,10 @@ class PIX_SysBitmap : public PIX_IBitmap {
 
   int mWidth = 0;
   int mHeight = 0;
-  void* mDc = nullptr;          // HDC on Windows
+  void* mDc = nullptr;  // HDC on Windows
   Pixel32* mPixels = nullptr;
   int mAllocWidth = 0;
   int mAllocHeight = 0;
-  void* mSurface = nullptr;     // HBITMAP on Windows; our heap block elsewhere
-  void* mSavedBitmap = nullptr; // HGDIOBJ selected before ours, on Windows
+  void* mSurface = nullptr;      // HBITMAP on Windows; our heap block elsewhere
+  void* mSavedBitmap = nullptr;  // HGDIOBJ selected before ours, on Windows
 };

@@ -43,9 +43,7 @@ std::unique_ptr<TORVA> NewEffect() {
   return fx;
 }
 
-void CountFrames(benchmark::State& state) {
-  state.SetItemsProcessed(state.iterations() * kBlock);
-}
+void CountFrames(benchmark::State& state) { state.SetItemsProcessed(state.iterations() * kBlock); }
 
 void ProductAtRest(benchmark::State& state) {
   auto fx = NewEffect();
@@ -84,7 +82,8 @@ void ProductAutomated(benchmark::State& state) {
 struct Floor {
   Floor() {
     const double m = 0.15, s = 0.5, c = 0.5, k = 0.18;
-    for (CharacterFilter* f : {&characterL, &characterR}) f->UpdateCoefficients(kRate, c, 1.0 - (s / 3.0 + m));
+    for (CharacterFilter* f : {&characterL, &characterR})
+      f->UpdateCoefficients(kRate, c, 1.0 - (s / 3.0 + m));
     for (SizeFilter* f : {&sizeL, &sizeR}) f->UpdateCoefficients(kRate, k, s);
     for (MicFilter* f : {&micL, &micR}) f->UpdateCoefficients(kRate, m, s / 3.0 + m);
     level = std::pow(10.0, (m * -29.0) / 20.0);
@@ -146,7 +145,8 @@ int main(int argc, char** argv) {
   // Each benchmark by the letter its name starts with.
   std::map<std::string, double> t;
   for (const auto& entry : reporter.nsPerItem) t[entry.first.substr(0, 1)] = entry.second;
-  for (const auto& entry : t) std::printf("%s: %.1f ns per stereo frame\n", entry.first.c_str(), entry.second);
+  for (const auto& entry : t)
+    std::printf("%s: %.1f ns per stereo frame\n", entry.first.c_str(), entry.second);
   if (t.count("a") && t.count("c")) {
     std::printf("a/c = %.3f (target <= 1.25)\n", t["a"] / t["c"]);
   }

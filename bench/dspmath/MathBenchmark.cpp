@@ -36,7 +36,8 @@ const std::vector<double> kTanh = [] {
   for (double& x : v) x = x * x * x;
   return v;
 }();
-const std::vector<double> kPole = Uniform(-6.283185307179586 / 8000.0, -6.283185307179586 / 768000.0, 4);
+const std::vector<double> kPole =
+    Uniform(-6.283185307179586 / 8000.0, -6.283185307179586 / 768000.0, 4);
 const std::vector<double> kLevel = Uniform(-2.175, -0.725, 5);
 const std::vector<double> kRates = Uniform(8000.0, 768000.0, 6);
 
@@ -50,10 +51,14 @@ void Run(benchmark::State& state, const std::vector<double>& args, F f) {
   state.SetItemsProcessed(state.iterations() * kCount);
 }
 
-#define MATH_PAIR(name, args, ours, system)                                                  \
-  void name##_ours(benchmark::State& s) { Run(s, args, [](double x) { return ours; }); }     \
-  void name##_system(benchmark::State& s) { Run(s, args, [](double x) { return system; }); } \
-  BENCHMARK(name##_ours);                                                                     \
+#define MATH_PAIR(name, args, ours, system)        \
+  void name##_ours(benchmark::State& s) {          \
+    Run(s, args, [](double x) { return ours; });   \
+  }                                                \
+  void name##_system(benchmark::State& s) {        \
+    Run(s, args, [](double x) { return system; }); \
+  }                                                \
+  BENCHMARK(name##_ours);                          \
   BENCHMARK(name##_system);
 
 MATH_PAIR(sin_quiet, kSinQuiet, dspmath::Sin(x), std::sin(x))

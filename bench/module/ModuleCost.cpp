@@ -51,8 +51,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "torva-module-cost: the number of rounds must be positive\n");
     return 2;
   }
-  const std::string path =
-      argc > 2 ? std::string(argv[2]) : std::string(TORVA_DIST_PLATFORM_DIR) + kModule;
+  const std::string path = argc > 2 ? std::string(argv[2])
+                                    : std::string(TORVA_DIST_PLATFORM_DIR) + kModule;
   Vst2Instance instance(path);
   if (!instance.Ok()) {
     std::fprintf(stderr, "torva-module-cost: cannot load the effect from %s\n", path.c_str());

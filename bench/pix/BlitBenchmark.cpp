@@ -43,7 +43,8 @@ void DrawFrame(PIX_IBitmap& f) {
 
 void DrawBackground(PIX_IBitmap& b) {
   for (int y = 0; y < b.Height(); ++y)
-    for (int x = 0; x < b.Width(); ++x) At(b, x, y) = PIX_MakePixel(x & 255, y & 255, (x ^ y) & 255, 255);
+    for (int x = 0; x < b.Width(); ++x)
+      At(b, x, y) = PIX_MakePixel(x & 255, y & 255, (x ^ y) & 255, 255);
 }
 
 struct Scene {
@@ -65,8 +66,12 @@ void ProductAlphaCopy(Scene& s, float w) {
 void ScalarAlphaCopy(Scene& s, float w) {
   pixref::BlendArea(&s.surface, &s.frame, kFrameX, kFrameY, w, BlitCopy | BlitUseAlpha);
 }
-void ProductOpaqueCopy(Scene& s) { PIX_BlendBlit(&s.surface, &s.background, 0, 0, nullptr, 1.0f, BlitCopy); }
-void ScalarOpaqueCopy(Scene& s) { pixref::BlendArea(&s.surface, &s.background, 0, 0, 1.0f, BlitCopy); }
+void ProductOpaqueCopy(Scene& s) {
+  PIX_BlendBlit(&s.surface, &s.background, 0, 0, nullptr, 1.0f, BlitCopy);
+}
+void ScalarOpaqueCopy(Scene& s) {
+  pixref::BlendArea(&s.surface, &s.background, 0, 0, 1.0f, BlitCopy);
+}
 
 bool SameSurface(Scene& a, Scene& b) {
   for (int y = 0; y < kSurfaceH; ++y)
@@ -122,10 +127,12 @@ BENCHMARK_CAPTURE(OpaqueCopy, whole_surface_scalar, false);
 }  // namespace
 
 int main(int argc, char** argv) {
-  RequireIdentical("alpha copy 1.0", [](Scene& s) { ProductAlphaCopy(s, 1.0f); },
-                   [](Scene& s) { ScalarAlphaCopy(s, 1.0f); });
-  RequireIdentical("alpha copy 0.25", [](Scene& s) { ProductAlphaCopy(s, 0.25f); },
-                   [](Scene& s) { ScalarAlphaCopy(s, 0.25f); });
+  RequireIdentical(
+      "alpha copy 1.0", [](Scene& s) { ProductAlphaCopy(s, 1.0f); },
+      [](Scene& s) { ScalarAlphaCopy(s, 1.0f); });
+  RequireIdentical(
+      "alpha copy 0.25", [](Scene& s) { ProductAlphaCopy(s, 0.25f); },
+      [](Scene& s) { ScalarAlphaCopy(s, 0.25f); });
   RequireIdentical("opaque copy", ProductOpaqueCopy, ScalarOpaqueCopy);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

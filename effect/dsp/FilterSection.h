@@ -126,8 +126,8 @@ struct FilterSection {
     return bits;
   }
 
-  static double Polynomial(const double (&t)[kTermCount], double p, double q, double pq,
-                           double pp, double ppq) {
+  static double Polynomial(const double (&t)[kTermCount], double p, double q, double pq, double pp,
+                           double ppq) {
     return t[kTermOne] + t[kTermQ] * q + t[kTermP] * p + t[kTermPQ] * pq + t[kTermPP] * pp +
            t[kTermPPQ] * ppq;
   }

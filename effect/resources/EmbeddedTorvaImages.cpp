@@ -12,30 +12,27 @@
 #error "TORVA_IMAGE_DIR must name the folder of the PNG images"
 #endif
 
-#define TORVA_EMBED_IMAGE(symbol, file)                                              \
-  ".section .rodata.torva_images,\"a\"\n"                                           \
-  ".balign 16\n"                                                                    \
-  ".globl " #symbol "_begin\n"                                                      \
-  ".hidden " #symbol "_begin\n"                                                     \
-  #symbol "_begin:\n"                                                               \
-  ".incbin \"" TORVA_IMAGE_DIR "/" file "\"\n"                                      \
-  ".globl " #symbol "_end\n"                                                        \
-  ".hidden " #symbol "_end\n"                                                       \
-  #symbol "_end:\n"                                                                 \
+#define TORVA_EMBED_IMAGE(symbol, file)             \
+  ".section .rodata.torva_images,\"a\"\n"           \
+  ".balign 16\n"                                    \
+  ".globl " #symbol "_begin\n"                      \
+  ".hidden " #symbol "_begin\n" #symbol "_begin:\n" \
+  ".incbin \"" TORVA_IMAGE_DIR "/" file "\"\n"      \
+  ".globl " #symbol "_end\n"                        \
+  ".hidden " #symbol "_end\n" #symbol "_end:\n"     \
   ".previous\n"
 
-asm(TORVA_EMBED_IMAGE(torva_image_bg, "BG.png")
-    TORVA_EMBED_IMAGE(torva_image_mic, "MIC.png")
-    TORVA_EMBED_IMAGE(torva_image_cha, "CHA.png")
-    TORVA_EMBED_IMAGE(torva_image_bypass, "BYPASS.png")
-    TORVA_EMBED_IMAGE(torva_image_size, "SIZE.png")
-    TORVA_EMBED_IMAGE(torva_image_out, "OUT.png")
-    TORVA_EMBED_IMAGE(torva_image_bg2, "BG@2x.png")
-    TORVA_EMBED_IMAGE(torva_image_mic2, "MIC@2x.png")
-    TORVA_EMBED_IMAGE(torva_image_cha2, "CHA@2x.png")
-    TORVA_EMBED_IMAGE(torva_image_bypass2, "BYPASS@2x.png")
-    TORVA_EMBED_IMAGE(torva_image_size2, "SIZE@2x.png")
-    TORVA_EMBED_IMAGE(torva_image_out2, "OUT@2x.png"));
+asm(TORVA_EMBED_IMAGE(torva_image_bg, "BG.png") TORVA_EMBED_IMAGE(torva_image_mic, "MIC.png")
+        TORVA_EMBED_IMAGE(torva_image_cha, "CHA.png")
+            TORVA_EMBED_IMAGE(torva_image_bypass, "BYPASS.png")
+                TORVA_EMBED_IMAGE(torva_image_size, "SIZE.png")
+                    TORVA_EMBED_IMAGE(torva_image_out, "OUT.png")
+                        TORVA_EMBED_IMAGE(torva_image_bg2, "BG@2x.png")
+                            TORVA_EMBED_IMAGE(torva_image_mic2, "MIC@2x.png")
+                                TORVA_EMBED_IMAGE(torva_image_cha2, "CHA@2x.png")
+                                    TORVA_EMBED_IMAGE(torva_image_bypass2, "BYPASS@2x.png")
+                                        TORVA_EMBED_IMAGE(torva_image_size2, "SIZE@2x.png")
+                                            TORVA_EMBED_IMAGE(torva_image_out2, "OUT@2x.png"));
 
 extern "C" {
 extern const unsigned char torva_image_bg_begin[], torva_image_bg_end[];

@@ -70,9 +70,7 @@ void IGraphics::AskForFile(std::string& fileName, FileAction, std::string&, cons
 
 bool IGraphics::AskForColour(IColour&, const char*) { return false; }
 
-bool IGraphics::OpenWebAddress(const char*, const char*, const char*, const char*) {
-  return false;
-}
+bool IGraphics::OpenWebAddress(const char*, const char*, const char*, const char*) { return false; }
 
 void* IGraphics::OpenEditorWindow(void*) { return nullptr; }
 
@@ -153,10 +151,9 @@ IRect IGraphics::ToWindow(const IRect& r) const {
 IRect IGraphics::ToLogical(const IRect& r) const {
   if (r.Empty()) return r;
   const double s = EditorScale();
-  return IRect{static_cast<int32_t>(std::floor(r.left / s)),
-               static_cast<int32_t>(std::floor(r.top / s)),
-               static_cast<int32_t>(std::ceil(r.right / s)),
-               static_cast<int32_t>(std::ceil(r.bottom / s))};
+  return IRect{
+      static_cast<int32_t>(std::floor(r.left / s)), static_cast<int32_t>(std::floor(r.top / s)),
+      static_cast<int32_t>(std::ceil(r.right / s)), static_cast<int32_t>(std::ceil(r.bottom / s))};
 }
 
 // ---- Building ----
@@ -218,8 +215,8 @@ int IGraphics::TimerPeriodMs() const {
 
 // ---- Drawing ----
 
-bool IGraphics::DrawBitmapFrame(const IBitmapView& bitmap, const IRect& dest, int srcX,
-                                int srcY, const IBlendSpec* blend) {
+bool IGraphics::DrawBitmapFrame(const IBitmapView& bitmap, const IRect& dest, int srcX, int srcY,
+                                const IBlendSpec* blend) {
   const IRect r = dest.Intersect(drawRect_);
   if (r.Empty() || !bitmap.bitmap || !surface_) return true;
   const int method = blend ? blend->method : BlendNormal;
@@ -230,8 +227,7 @@ bool IGraphics::DrawBitmapFrame(const IBitmapView& bitmap, const IRect& dest, in
     srcX += r.left - dest.left;
     srcY += r.top - dest.top;
     const PIX_Rect src{srcX, srcY, srcX + r.Width(), srcY + r.Height()};
-    PIX_BlendBlit(surface_.get(), bitmap.bitmap, r.left, r.top, &src, weight,
-                  BlitModeFor(method));
+    PIX_BlendBlit(surface_.get(), bitmap.bitmap, r.left, r.top, &src, weight, BlitModeFor(method));
     return true;
   }
   // The frame the source point falls in, and where that frame's corner lies.
@@ -253,8 +249,8 @@ bool IGraphics::DrawBitmapFrame(const IBitmapView& bitmap, const IRect& dest, in
   return true;
 }
 
-const PIX_IBitmap* IGraphics::FrameAtScale(const IBitmapView& view, int frame, double x,
-                                           double y, PIX_BitmapBand* band) {
+const PIX_IBitmap* IGraphics::FrameAtScale(const IBitmapView& view, int frame, double x, double y,
+                                           PIX_BitmapBand* band) {
   const double scale = EditorScale();
   const int frames = view.Frames();
   const int fw = view.FrameWidth(), fh = view.FrameHeight();

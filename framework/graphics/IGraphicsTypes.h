@@ -96,8 +96,8 @@ struct ITextStyle {
   IColour entryForeground = IColour::OpaqueBlack();
   int style = StyleNormal;
   int alignment = AlignCenter;
-  int orientation = 0;  // degrees of rotation
-  int quality = 0;      // 0 default, 1 non-antialiased, 2 antialiased, 3 ClearType
+  int orientation = 0;                   // degrees of rotation
+  int quality = 0;                       // 0 default, 1 non-antialiased, 2 antialiased, 3 ClearType
   PIX_CachedFont* cachedFont = nullptr;  // filled on first use, not owned
 };
 

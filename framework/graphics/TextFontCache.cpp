@@ -40,10 +40,10 @@ PIX_CachedFont* Lookup(const FontCache& cache, const ITextStyle& style) {
 
 int CreateFontQuality(int quality) {
   switch (quality) {
-    case 0: return 0;  // DEFAULT_QUALITY
-    case 2: return 4;  // ANTIALIASED_QUALITY
-    case 3: return 5;  // CLEARTYPE_QUALITY
-    default: return 3; // NONANTIALIASED_QUALITY
+    case 0: return 0;   // DEFAULT_QUALITY
+    case 2: return 4;   // ANTIALIASED_QUALITY
+    case 3: return 5;   // CLEARTYPE_QUALITY
+    default: return 3;  // NONANTIALIASED_QUALITY
   }
 }
 

@@ -17,8 +17,7 @@ IFxLV2* Effect(LV2_Handle handle) { return static_cast<IFxLV2*>(handle); }
 
 // Instantiation class, any thread: one effect at a time, as in every module.
 template <Lv2ChannelLayout kLayout>
-LV2_Handle Instantiate(const LV2_Descriptor*, double rate, const char*,
-                       const LV2_Feature* const*) {
+LV2_Handle Instantiate(const LV2_Descriptor*, double rate, const char*, const LV2_Feature* const*) {
   return GuardHostCall(static_cast<LV2_Handle>(nullptr), [&]() -> LV2_Handle {
     ProcessLockGuard creation(ModuleCreationLock());
     IFxLV2* effect = CreatePluginInstance(nullptr);
@@ -60,10 +59,22 @@ struct Descriptors {
     const PluginIdentity& identity = ModulePluginIdentity();
     uris[0] = Lv2PluginUri(identity, Lv2ChannelLayout::Stereo);
     uris[1] = Lv2PluginUri(identity, Lv2ChannelLayout::Mono);
-    records[0] = {uris[0].c_str(), &Instantiate<Lv2ChannelLayout::Stereo>, &ConnectPort, &Activate,
-                  &Run, &Deactivate, &Cleanup, &ExtensionData};
-    records[1] = {uris[1].c_str(), &Instantiate<Lv2ChannelLayout::Mono>, &ConnectPort, &Activate,
-                  &Run, &Deactivate, &Cleanup, &ExtensionData};
+    records[0] = {uris[0].c_str(),
+                  &Instantiate<Lv2ChannelLayout::Stereo>,
+                  &ConnectPort,
+                  &Activate,
+                  &Run,
+                  &Deactivate,
+                  &Cleanup,
+                  &ExtensionData};
+    records[1] = {uris[1].c_str(),
+                  &Instantiate<Lv2ChannelLayout::Mono>,
+                  &ConnectPort,
+                  &Activate,
+                  &Run,
+                  &Deactivate,
+                  &Cleanup,
+                  &ExtensionData};
   }
 };
 

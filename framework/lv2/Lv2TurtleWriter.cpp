@@ -8,12 +8,11 @@
 
 namespace {
 
-constexpr const char* kPrefixes =
-    "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
-    "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
-    "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
-    "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
-    "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n\n";
+constexpr const char* kPrefixes = "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
+                                  "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
+                                  "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+                                  "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+                                  "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n\n";
 
 constexpr Lv2ChannelLayout kLayouts[kNumLv2Layouts] = {Lv2ChannelLayout::Stereo,
                                                        Lv2ChannelLayout::Mono};
@@ -55,8 +54,8 @@ void WriteAudioPort(std::ostream& out, int index, bool input, const char* symbol
       << " ;\n      lv2:name " << Quoted(name) << "\n    ]";
 }
 
-void WriteControlPort(std::ostream& out, int index, const IParamRecord& param,
-                      const char* symbol, bool enabled) {
+void WriteControlPort(std::ostream& out, int index, const IParamRecord& param, const char* symbol,
+                      bool enabled) {
   out << "    [\n      a lv2:ControlPort , lv2:InputPort ;\n      lv2:index " << index
       << " ;\n      lv2:symbol " << Quoted(symbol) << " ;\n      lv2:name " << Quoted(param.name)
       << " ;\n      lv2:default " << Decimal(param.defaultValue) << " ;\n      lv2:minimum "
@@ -97,11 +96,10 @@ void WriteLv2PluginTurtle(const IFxBase& effect, const PluginIdentity& identity,
     const bool stereo = layout == Lv2ChannelLayout::Stereo;
     const std::string name = std::string(identity.effectName) + (stereo ? "" : " Mono");
     out << Iri(Lv2PluginUri(identity, layout))
-        << "\n  a lv2:Plugin , lv2:SimulatorPlugin , doap:Project ;\n  doap:name " << Quoted(name.c_str())
-        << " ;\n  doap:maintainer " << maker << " ;\n  lv2:minorVersion " << minor
-        << " ;\n  lv2:microVersion " << micro
-        << " ;\n  lv2:optionalFeature lv2:hardRTCapable ;\n  ui:ui " << uiUri
-        << " ;\n  lv2:port\n";
+        << "\n  a lv2:Plugin , lv2:SimulatorPlugin , doap:Project ;\n  doap:name "
+        << Quoted(name.c_str()) << " ;\n  doap:maintainer " << maker << " ;\n  lv2:minorVersion "
+        << minor << " ;\n  lv2:microVersion " << micro
+        << " ;\n  lv2:optionalFeature lv2:hardRTCapable ;\n  ui:ui " << uiUri << " ;\n  lv2:port\n";
     const int channels = ChannelCount(layout);
     int index = 0;
     for (int c = 0; c < channels; ++c, ++index) {

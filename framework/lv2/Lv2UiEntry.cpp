@@ -32,9 +32,12 @@ const void* FindFeature(const LV2_Feature* const* features, const char* uri) {
 // One open UI: the host's callbacks, the mirror and its editor window.
 class Lv2UiSession : public Lv2UiHostLink {
  public:
-  Lv2UiSession(LV2UI_Write_Function write, LV2UI_Controller controller,
-               const LV2UI_Resize* resize, const LV2UI_Touch* touch, Lv2ChannelLayout layout)
-      : write_(write), controller_(controller), resize_(resize), touch_(touch),
+  Lv2UiSession(LV2UI_Write_Function write, LV2UI_Controller controller, const LV2UI_Resize* resize,
+               const LV2UI_Touch* touch, Lv2ChannelLayout layout)
+      : write_(write),
+        controller_(controller),
+        resize_(resize),
+        touch_(touch),
         firstControlPort_(static_cast<uint32_t>(AudioPortCount(layout))) {}
 
   ~Lv2UiSession() override {
@@ -78,12 +81,11 @@ class Lv2UiSession : public Lv2UiHostLink {
 
   // ---- Lv2UiHostLink (from the editor, on this same thread) ----
   void WriteParameter(int index, float plain) override {
-    write_(controller_, firstControlPort_ + static_cast<uint32_t>(index), sizeof plain, 0,
-           &plain);
+    write_(controller_, firstControlPort_ + static_cast<uint32_t>(index), sizeof plain, 0, &plain);
   }
   void TouchParameter(int index, bool grabbed) override {
-    if (touch_) touch_->touch(touch_->handle, firstControlPort_ + static_cast<uint32_t>(index),
-                              grabbed);
+    if (touch_)
+      touch_->touch(touch_->handle, firstControlPort_ + static_cast<uint32_t>(index), grabbed);
   }
   void ResizeEditor(int width, int height) override {
     if (resize_) resize_->ui_resize(resize_->handle, width, height);

@@ -5,8 +5,8 @@ static constexpr int32_t kPluginFormatOffline = 2;
 
 IFxOffline::IFxOffline(HostArgument, const char* effectName, const char* productName,
                        const char* makerName, uint32_t version, uint32_t uniqueId,
-                       uint32_t makerCode, const char* channelConfig, int numParams,
-                       int numPresets, bool doesMidi, bool doesStateChunks, bool isInstrument)
+                       uint32_t makerCode, const char* channelConfig, int numParams, int numPresets,
+                       bool doesMidi, bool doesStateChunks, bool isInstrument)
     : IFxBase(effectName, productName, makerName, version, uniqueId, makerCode, channelConfig,
               numParams, numPresets, doesMidi, doesStateChunks, isInstrument,
               kPluginFormatOffline) {}

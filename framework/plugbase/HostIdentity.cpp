@@ -11,13 +11,15 @@ struct HostName {
 // Tested in this order; earlier entries win where names overlap
 // ("live" matches inside other words too).
 constexpr HostName kHostNames[] = {
-    {"cubase", 3},     {"reaper", 1},      {"nuendo", 4},      {"cakewalk", 5},
-    {"samplitude", 8}, {"fruity", 7},      {"live", 9},        {"melodyne", 12},
-    {"vstmanlib", 13}, {"aulab", 14},      {"garageband", 22}, {"forte", 15},
-    {"chainer", 16},   {"audition", 17},   {"orion", 18},      {"sawstudio", 20},
-    {"logic", 21},     {"digital", 23},    {"audiomulch", 25}, {"presonus", 26},
-    {"vst3plugintesthost", 27}, {"protools", 2}, {"ardour", 28}, {"openmpt", 30},
-    {"renoise", 29},   {"standalone", 24},
+    {"cubase", 3},      {"reaper", 1},      {"nuendo", 4},
+    {"cakewalk", 5},    {"samplitude", 8},  {"fruity", 7},
+    {"live", 9},        {"melodyne", 12},   {"vstmanlib", 13},
+    {"aulab", 14},      {"garageband", 22}, {"forte", 15},
+    {"chainer", 16},    {"audition", 17},   {"orion", 18},
+    {"sawstudio", 20},  {"logic", 21},      {"digital", 23},
+    {"audiomulch", 25}, {"presonus", 26},   {"vst3plugintesthost", 27},
+    {"protools", 2},    {"ardour", 28},     {"openmpt", 30},
+    {"renoise", 29},    {"standalone", 24},
 };
 }  // namespace
 

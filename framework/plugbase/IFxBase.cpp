@@ -11,9 +11,9 @@
 #include "framework/plugbase/Trace.h"
 
 IFxBase::IFxBase(const char* effectName, const char* productName, const char* makerName,
-                 uint32_t version, uint32_t uniqueId, uint32_t makerCode,
-                 const char* channelConfig, int numParams, int numPresets, bool doesMidi,
-                 bool doesStateChunks, bool isInstrument, int32_t pluginFormat)
+                 uint32_t version, uint32_t uniqueId, uint32_t makerCode, const char* channelConfig,
+                 int numParams, int numPresets, bool doesMidi, bool doesStateChunks,
+                 bool isInstrument, int32_t pluginFormat)
     : uniqueId_(uniqueId),
       makerCode_(makerCode),
       version_(version),

@@ -32,10 +32,10 @@ class IFxBase {
  public:
   // Constructor thread, before any host can reach the instance. Names longer
   // than 127 characters are cut.
-  IFxBase(const char* effectName, const char* productName, const char* makerName,
-          uint32_t version, uint32_t uniqueId, uint32_t makerCode, const char* channelConfig,
-          int numParams, int numPresets, bool doesMidi, bool doesStateChunks,
-          bool isInstrument, int32_t pluginFormat);
+  IFxBase(const char* effectName, const char* productName, const char* makerName, uint32_t version,
+          uint32_t uniqueId, uint32_t makerCode, const char* channelConfig, int numParams,
+          int numPresets, bool doesMidi, bool doesStateChunks, bool isInstrument,
+          int32_t pluginFormat);
   // The binding on close; no other thread may be inside the instance.
   virtual ~IFxBase();
 
@@ -171,7 +171,7 @@ class IFxBase {
   const IParamRecord* GetParam(int index) const;
 
   // ---- State and presets (lock: see each) ----
-  bool SerializeParams(StateChunk& chunk);                 // takes the lock
+  bool SerializeParams(StateChunk& chunk);                  // takes the lock
   int UnserializeParams(const StateChunk& chunk, int pos);  // takes the lock
   // Clears the chunk and writes the program and bank chunk header
   // (ChunkHeader).
@@ -195,7 +195,10 @@ class IFxBase {
   uint32_t Version() const { return version_; }
   int32_t HostCode() const { return hostCode_; }
   uint32_t HostVersion() const { return hostVersion_; }
-  void SetHost(int32_t code, uint32_t version) { hostCode_ = code; hostVersion_ = version; }
+  void SetHost(int32_t code, uint32_t version) {
+    hostCode_ = code;
+    hostVersion_ = version;
+  }
   bool DoesStateChunks() const { return doesStateChunks_; }
   bool IsInstrument() const { return isInstrument_; }
   bool DoesMidi() const { return doesMidi_; }
@@ -233,8 +236,8 @@ class IFxBase {
   void RunBound(BoundForm form, int frames, BlockWork work);
   // The one slicing loop behind both ProcessHostBuffers forms.
   template <class Sample>
-  bool ProcessSliced(Sample** inputs, int numInputs, Sample** outputs, int numOutputs,
-                     int frames, BoundForm form, BlockWork work);
+  bool ProcessSliced(Sample** inputs, int numInputs, Sample** outputs, int numOutputs, int frames,
+                     BoundForm form, BlockWork work);
 
   // Destroyed in reverse order of declaration: editor first, lock last.
   std::vector<ChannelIOConfig> configs_;

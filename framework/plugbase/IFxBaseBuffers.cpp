@@ -75,8 +75,8 @@ bool IFxBase::ProcessHostBuffers(float** inputs, int numInputs, float** outputs,
   return ProcessSliced(inputs, numInputs, outputs, numOutputs, frames, SingleForm(output), work);
 }
 
-bool IFxBase::ProcessHostBuffers(double** inputs, int numInputs, double** outputs,
-                                 int numOutputs, int frames, BlockWork work) {
+bool IFxBase::ProcessHostBuffers(double** inputs, int numInputs, double** outputs, int numOutputs,
+                                 int frames, BlockWork work) {
   return ProcessSliced(inputs, numInputs, outputs, numOutputs, frames, BoundForm::Double, work);
 }
 

@@ -81,9 +81,9 @@ class ProcessLockGuard {
   std::fprintf(stderr, "%s:%d: contract broken: %s\n", file, line, what);
   std::abort();
 }
-#define TORVA_ASSERT_LOCK_HELD(lock)                                                         \
-  ((lock).IsHeldByThisThread()                                                               \
-       ? (void)0                                                                             \
+#define TORVA_ASSERT_LOCK_HELD(lock)                                                     \
+  ((lock).IsHeldByThisThread()                                                           \
+       ? (void)0                                                                         \
        : TorvaContractBroken("the processing lock is not held by this thread", __FILE__, \
                              __LINE__))
 #else

@@ -34,7 +34,8 @@ class StateChunk {
 
   // True when n bytes can be read at pos.
   bool Fits(int pos, int64_t n) const {
-    return pos >= 0 && n >= 0 && static_cast<int64_t>(pos) + n <= static_cast<int64_t>(bytes_.size());
+    return pos >= 0 && n >= 0 &&
+           static_cast<int64_t>(pos) + n <= static_cast<int64_t>(bytes_.size());
   }
 
  private:

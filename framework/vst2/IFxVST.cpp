@@ -18,8 +18,8 @@ VstInt32 ArrangementTypeFor(int channels) {
 
 // The flags the transport query asks for and tests: ppq position, tempo,
 // bars, cycle and time signature.
-constexpr VstInt32 kTransportMask =
-    kVstPpqPosValid | kVstTempoValid | kVstBarsValid | kVstCyclePosValid | kVstTimeSigValid;
+constexpr VstInt32 kTransportMask = kVstPpqPosValid | kVstTempoValid | kVstBarsValid |
+                                    kVstCyclePosValid | kVstTimeSigValid;
 static_assert(kTransportMask == 0x3E00, "transport request mask");
 }  // namespace
 
@@ -73,8 +73,7 @@ IFxVST* IFxVST::FromEffect(AEffect* effect) {
   return effect ? static_cast<IFxVST*>(effect->object) : nullptr;
 }
 
-VstIntPtr IFxVST::CallHost(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
-                           float opt) {
+VstIntPtr IFxVST::CallHost(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
   return host_ ? host_(&effect_, opcode, index, value, ptr, opt) : 0;
 }
 
@@ -137,8 +136,7 @@ void IFxVST::GetTransportInfo(ITransportInfo* info) {
   if ((time->flags & kVstBarsValid) && time->barStartPos >= 0.0) {
     info->lastBarPosition = time->barStartPos;
   }
-  if ((time->flags & kVstCyclePosValid) && time->cycleStartPos >= 0.0 &&
-      time->cycleEndPos >= 0.0) {
+  if ((time->flags & kVstCyclePosValid) && time->cycleStartPos >= 0.0 && time->cycleEndPos >= 0.0) {
     info->cycleStart = time->cycleStartPos;
     info->cycleEnd = time->cycleEndPos;
   }

@@ -20,10 +20,9 @@ class IFxVST : public IFxBase {
 
   // Constructor thread, inside the module's creation lock, before the host
   // can reach the instance. `host` may be null (then no host call is made).
-  IFxVST(HostArgument host, const char* effectName, const char* productName,
-         const char* makerName, uint32_t version, uint32_t uniqueId, uint32_t makerCode,
-         const char* channelConfig, int numParams, int numPresets, bool doesMidi,
-         bool doesStateChunks, bool isInstrument);
+  IFxVST(HostArgument host, const char* effectName, const char* productName, const char* makerName,
+         uint32_t version, uint32_t uniqueId, uint32_t makerCode, const char* channelConfig,
+         int numParams, int numPresets, bool doesMidi, bool doesStateChunks, bool isInstrument);
   // Runs on effClose, with no other thread inside the instance.
   ~IFxVST() override;
 
@@ -82,8 +81,8 @@ class IFxVST : public IFxBase {
   // destroys the instance; nothing may reach the record after it.
   // The processing callbacks: the host's audio thread; `inputs` and
   // `outputs` hold one buffer per connected channel of `frames` samples.
-  static VstIntPtr VSTDispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index,
-                                 VstIntPtr value, void* ptr, float opt);
+  static VstIntPtr VSTDispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                 void* ptr, float opt);
   static void VSTProcess(AEffect* effect, float** inputs, float** outputs, VstInt32 frames);
   static void VSTProcessReplacing(AEffect* effect, float** inputs, float** outputs,
                                   VstInt32 frames);

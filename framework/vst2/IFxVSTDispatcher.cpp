@@ -29,7 +29,7 @@ constexpr size_t kParamNameBytes = 32;
 constexpr size_t kParamTextBytes = kVstMaxParamStrLen + 1;
 
 constexpr VstIntPtr kVendorSpecificYes = 0xBEEF;
-constexpr VstInt32 kScaleRequest = 0x50726553;       // 'PreS'
+constexpr VstInt32 kScaleRequest = 0x50726553;        // 'PreS'
 constexpr VstIntPtr kScaleRequestValue = 0x41654373;  // 'AeCs'
 constexpr VstIntPtr kCanDoHostExtension = 0xBEEF0000;
 
@@ -41,8 +41,8 @@ int ToIndex(VstIntPtr value) {
 
 }  // namespace
 
-VstIntPtr IFxVST::VSTDispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index,
-                                VstIntPtr value, void* ptr, float opt) {
+VstIntPtr IFxVST::VSTDispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                void* ptr, float opt) {
   IFxVST* plugin = FromEffect(effect);
   if (!plugin) return 0;
   if (opcode == effClose) {
@@ -60,27 +60,22 @@ VstIntPtr IFxVST::VSTDispatcher(AEffect* effect, VstInt32 opcode, VstInt32 index
     // own events do: creating or destroying the window waits on the display
     // server, and audio must not wait with it. What the editor changes takes
     // the lock itself.
-    case effEditOpen:
-      return GuardHostCall(VstIntPtr{0}, [&] { return plugin->OpenEditor(ptr); });
-    case effEditClose:
-      return GuardHostCall(VstIntPtr{0}, [&] { return plugin->CloseEditor(); });
+    case effEditOpen: return GuardHostCall(VstIntPtr{0}, [&] { return plugin->OpenEditor(ptr); });
+    case effEditClose: return GuardHostCall(VstIntPtr{0}, [&] { return plugin->CloseEditor(); });
     case effEditIdle:
       if (IHostDrivenEditor* driven = plugin->DrivenEditor()) {
         GuardHostCall([&] { driven->Idle(); });
       }
       // A Windows editor redraws on its own window timer.
       return 0;
-    default:
-      break;
+    default: break;
   }
   // A request that runs out of memory fails with 0.
-  return Enter(effect, VstIntPtr{0}, [&](IFxVST& plugin) {
-    return plugin.Dispatch(opcode, index, value, ptr, opt);
-  });
+  return Enter(effect, VstIntPtr{0},
+               [&](IFxVST& plugin) { return plugin.Dispatch(opcode, index, value, ptr, opt); });
 }
 
-VstIntPtr IFxVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
-                           float opt) {
+VstIntPtr IFxVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
   TORVA_ASSERT_LOCK_HELD(Lock());
   char* text = static_cast<char*>(ptr);
   switch (opcode) {
@@ -92,8 +87,7 @@ VstIntPtr IFxVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, voi
       if (!DoesStateChunks()) ModifyCurrentPreset(nullptr);
       LoadPreset(ToIndex(value));
       return 0;
-    case effGetProgram:
-      return CurrentPresetIndex();
+    case effGetProgram: return CurrentPresetIndex();
     case effSetProgramName:
       if (text) {
         ModifyCurrentPreset(text);
@@ -121,12 +115,8 @@ VstIntPtr IFxVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, voi
         CopyFixedText(text, kParamNameBytes, GetParam(index)->name);
       }
       return 0;
-    case effSetSampleRate:
-      SetSampleRateFromHost(opt);
-      return 0;
-    case effSetBlockSize:
-      SetBlockSizeFromHost(value);
-      return 0;
+    case effSetSampleRate: SetSampleRateFromHost(opt); return 0;
+    case effSetBlockSize: SetBlockSizeFromHost(value); return 0;
     case effMainsChanged:
       if (value == 0) {
         ActivationChanged(false);
@@ -141,18 +131,12 @@ VstIntPtr IFxVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, voi
       if (!ptr || !WindowEditor()) return 0;
       *static_cast<ERect**>(ptr) = &editorRect_;
       return 1;
-    case effIdentify:
-      return kVstIdentifyCode;
-    case effGetChunk:
-      return GetChunk(index, ptr);
-    case effSetChunk:
-      return SetChunk(index, value, ptr);
-    case effProcessEvents:
-      return ProcessEvents(static_cast<const VstEvents*>(ptr));
-    case effCanBeAutomated:
-      return 1;
-    case effString2Parameter:
-      return StringToParameter(index, text);
+    case effIdentify: return kVstIdentifyCode;
+    case effGetChunk: return GetChunk(index, ptr);
+    case effSetChunk: return SetChunk(index, value, ptr);
+    case effProcessEvents: return ProcessEvents(static_cast<const VstEvents*>(ptr));
+    case effCanBeAutomated: return 1;
+    case effString2Parameter: return StringToParameter(index, text);
     case effGetProgramNameIndexed: {
       const IPresetSlot* preset = GetPreset(index);
       const char* name = preset ? preset->name : "";
@@ -164,8 +148,7 @@ VstIntPtr IFxVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, voi
       return GetPinProperties(true, index, static_cast<VstPinProperties*>(ptr));
     case effGetOutputProperties:
       return GetPinProperties(false, index, static_cast<VstPinProperties*>(ptr));
-    case effGetPlugCategory:
-      return IsInstrument() ? kPlugCategSynth : kPlugCategEffect;
+    case effGetPlugCategory: return IsInstrument() ? kPlugCategSynth : kPlugCategEffect;
     case effSetSpeakerArrangement:
       return SetSpeakerArrangement(reinterpret_cast<const VstSpeakerArrangement*>(value),
                                    static_cast<const VstSpeakerArrangement*>(ptr));
@@ -181,18 +164,12 @@ VstIntPtr IFxVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, voi
       if (!text) return 0;
       CopyFixedText(text, kProductBytes, ProductName());
       return 1;
-    case effGetVendorVersion:
-      return DecimalFromPackedVersion(Version());
-    case effVendorSpecific:
-      return VendorSpecific(index, value, ptr, opt);
-    case effCanDo:
-      return CanDo(text);
-    case effGetTailSize:
-      return GetTailSize();
-    case effIdle:
-      return 0;
-    case effGetVstVersion:
-      return kVstVersion;
+    case effGetVendorVersion: return DecimalFromPackedVersion(Version());
+    case effVendorSpecific: return VendorSpecific(index, value, ptr, opt);
+    case effCanDo: return CanDo(text);
+    case effGetTailSize: return GetTailSize();
+    case effIdle: return 0;
+    case effGetVstVersion: return kVstVersion;
     case effGetMidiKeyName: {
       MidiKeyName* key = static_cast<MidiKeyName*>(ptr);
       if (!key) return 0;

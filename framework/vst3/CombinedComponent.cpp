@@ -62,8 +62,7 @@ int32 CombinedComponent::getBusCount(MediaType type, BusDirection dir) {
   return static_cast<int32>(Buses(dir).size());
 }
 
-tresult CombinedComponent::getBusInfo(MediaType type, BusDirection dir, int32 index,
-                                      BusInfo& bus) {
+tresult CombinedComponent::getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo& bus) {
   if (type != kAudio) return kInvalidArgument;
   const std::vector<AudioBus>& list = Buses(dir);
   if (index < 0 || index >= static_cast<int32>(list.size())) return kInvalidArgument;
@@ -77,8 +76,7 @@ tresult CombinedComponent::getBusInfo(MediaType type, BusDirection dir, int32 in
   return kResultOk;
 }
 
-tresult CombinedComponent::activateBus(MediaType type, BusDirection dir, int32 index,
-                                       TBool state) {
+tresult CombinedComponent::activateBus(MediaType type, BusDirection dir, int32 index, TBool state) {
   if (type != kAudio) return kInvalidArgument;
   std::vector<AudioBus>& list = Buses(dir);
   if (index < 0 || index >= static_cast<int32>(list.size())) return kInvalidArgument;

@@ -36,9 +36,8 @@ ParamValue IndexToNormalized(int32 index, int32 steps) {
 }
 }  // namespace
 
-ListParameter::ListParameter(ParamID id, const char* title,
-                             const std::vector<std::string>& entries, int32 defaultIndex,
-                             int32 flags, UnitID unitId)
+ListParameter::ListParameter(ParamID id, const char* title, const std::vector<std::string>& entries,
+                             int32 defaultIndex, int32 flags, UnitID unitId)
     : HostParameter(id, title, StepsFor(entries),
                     IndexToNormalized(defaultIndex, StepsFor(entries)), flags, unitId),
       entries_(entries) {}

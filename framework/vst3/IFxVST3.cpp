@@ -106,12 +106,12 @@ void IFxVST3::RegisterBusesAndParameters() {
   if (NumPresets() > 0) {
     // Hosts that find kIsProgramChange expect the list flag with it: the
     // value picks one preset out of a list, it is not a continuous control.
-    AddParameter(std::make_unique<HostParameter>(kProgramSelectParamId, "Preset", NumPresets(),
-                                                 0.0, kIsProgramChange | kIsList, kRootUnitId));
+    AddParameter(std::make_unique<HostParameter>(kProgramSelectParamId, "Preset", NumPresets(), 0.0,
+                                                 kIsProgramChange | kIsList, kRootUnitId));
   }
-  AddParameter(std::make_unique<ListParameter>(
-      kHostBypassParamId, "Bypass", std::vector<std::string>{"off", "on"}, 0,
-      kCanAutomate | kIsList | kIsBypass, kRootUnitId));
+  AddParameter(std::make_unique<ListParameter>(kHostBypassParamId, "Bypass",
+                                               std::vector<std::string>{"off", "on"}, 0,
+                                               kCanAutomate | kIsList | kIsBypass, kRootUnitId));
   std::vector<std::string>& groups = GroupNames();
   for (int i = 0; i < NumParams(); ++i) {
     const IParamRecord* record = GetParam(i);

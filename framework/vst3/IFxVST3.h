@@ -24,10 +24,9 @@ class IFxVST3 : public IFxBase, public vst3::CombinedComponent {
   static constexpr vst3::ParamID kHostBypassParamId = 0x62706173;
 
   // Constructor thread, under the module's creation lock.
-  IFxVST3(HostArgument host, const char* effectName, const char* productName,
-          const char* makerName, uint32_t version, uint32_t uniqueId, uint32_t makerCode,
-          const char* channelConfig, int numParams, int numPresets, bool doesMidi,
-          bool doesStateChunks, bool isInstrument);
+  IFxVST3(HostArgument host, const char* effectName, const char* productName, const char* makerName,
+          uint32_t version, uint32_t uniqueId, uint32_t makerCode, const char* channelConfig,
+          int numParams, int numPresets, bool doesMidi, bool doesStateChunks, bool isInstrument);
 
   // The arrangement announced for a channel count (0 for none known).
   static vst3::SpeakerArrangement ArrangementFor(int channels);
@@ -97,8 +96,7 @@ class IFxVST3 : public IFxBase, public vst3::CombinedComponent {
   vst3::int32 TORVA_VST3_API getProgramListCount() override { return 0; }
   vst3::tresult TORVA_VST3_API getProgramListInfo(vst3::int32 listIndex,
                                                   vst3::ProgramListInfo& info) override;
-  vst3::tresult TORVA_VST3_API getProgramName(vst3::ProgramListID listId,
-                                              vst3::int32 programIndex,
+  vst3::tresult TORVA_VST3_API getProgramName(vst3::ProgramListID listId, vst3::int32 programIndex,
                                               vst3::String128 name) override;
   vst3::tresult TORVA_VST3_API getProgramInfo(vst3::ProgramListID, vst3::int32, vst3::CString,
                                               vst3::String128) override {

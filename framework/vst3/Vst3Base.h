@@ -209,19 +209,23 @@ static_assert(sizeof(String128) == 256, "String128");
 static_assert(sizeof(TBool) == 1, "TBool");
 static_assert(sizeof(PFactoryInfo) == 452 && alignof(PFactoryInfo) == 4, "PFactoryInfo");
 static_assert(offsetof(PFactoryInfo, url) == 64 && offsetof(PFactoryInfo, email) == 320 &&
-                  offsetof(PFactoryInfo, flags) == 448, "PFactoryInfo fields");
+                  offsetof(PFactoryInfo, flags) == 448,
+              "PFactoryInfo fields");
 static_assert(sizeof(PClassInfo) == 116 && alignof(PClassInfo) == 4, "PClassInfo");
 static_assert(offsetof(PClassInfo, cardinality) == 16 && offsetof(PClassInfo, category) == 20 &&
-                  offsetof(PClassInfo, name) == 52, "PClassInfo fields");
+                  offsetof(PClassInfo, name) == 52,
+              "PClassInfo fields");
 static_assert(sizeof(PClassInfo2) == 440 && alignof(PClassInfo2) == 4, "PClassInfo2");
 static_assert(offsetof(PClassInfo2, classFlags) == 116 &&
                   offsetof(PClassInfo2, subCategories) == 120 &&
                   offsetof(PClassInfo2, vendor) == 248 && offsetof(PClassInfo2, version) == 312 &&
-                  offsetof(PClassInfo2, sdkVersion) == 376, "PClassInfo2 fields");
+                  offsetof(PClassInfo2, sdkVersion) == 376,
+              "PClassInfo2 fields");
 static_assert(sizeof(PClassInfoW) == 696 && alignof(PClassInfoW) == 4, "PClassInfoW");
 static_assert(offsetof(PClassInfoW, name) == 52 && offsetof(PClassInfoW, classFlags) == 180 &&
                   offsetof(PClassInfoW, subCategories) == 184 &&
                   offsetof(PClassInfoW, vendor) == 312 && offsetof(PClassInfoW, version) == 440 &&
-                  offsetof(PClassInfoW, sdkVersion) == 568, "PClassInfoW fields");
+                  offsetof(PClassInfoW, sdkVersion) == 568,
+              "PClassInfoW fields");
 
 }  // namespace vst3

@@ -108,10 +108,8 @@ class IUnitInfo : public FUnknown {
   virtual tresult TORVA_VST3_API getProgramName(ProgramListID listId, int32 programIndex,
                                                 String128 name) = 0;
   virtual tresult TORVA_VST3_API getProgramInfo(ProgramListID listId, int32 programIndex,
-                                                CString attributeId,
-                                                String128 attributeValue) = 0;
-  virtual tresult TORVA_VST3_API hasProgramPitchNames(ProgramListID listId,
-                                                      int32 programIndex) = 0;
+                                                CString attributeId, String128 attributeValue) = 0;
+  virtual tresult TORVA_VST3_API hasProgramPitchNames(ProgramListID listId, int32 programIndex) = 0;
   virtual tresult TORVA_VST3_API getProgramPitchName(ProgramListID listId, int32 programIndex,
                                                      int16 midiPitch, String128 name) = 0;
   virtual UnitID TORVA_VST3_API getSelectedUnit() = 0;

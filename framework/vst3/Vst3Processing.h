@@ -184,8 +184,7 @@ class IComponent : public IPluginBase {
 class IAudioProcessor : public FUnknown {
  public:
   virtual tresult TORVA_VST3_API setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
-                                                    SpeakerArrangement* outputs,
-                                                    int32 numOuts) = 0;
+                                                    SpeakerArrangement* outputs, int32 numOuts) = 0;
   virtual tresult TORVA_VST3_API getBusArrangement(BusDirection dir, int32 index,
                                                    SpeakerArrangement& arr) = 0;
   virtual tresult TORVA_VST3_API canProcessSampleSize(int32 symbolicSampleSize) = 0;
@@ -200,14 +199,17 @@ class IAudioProcessor : public FUnknown {
 // ---- Layout checks (identical on both targets) ----
 static_assert(sizeof(BusInfo) == 276 && alignof(BusInfo) == 4, "BusInfo");
 static_assert(offsetof(BusInfo, name) == 12 && offsetof(BusInfo, busType) == 268 &&
-                  offsetof(BusInfo, flags) == 272, "BusInfo fields");
+                  offsetof(BusInfo, flags) == 272,
+              "BusInfo fields");
 static_assert(sizeof(RoutingInfo) == 12, "RoutingInfo");
 static_assert(sizeof(ProcessSetup) == 24 && alignof(ProcessSetup) == 8, "ProcessSetup");
 static_assert(offsetof(ProcessSetup, maxSamplesPerBlock) == 8 &&
-                  offsetof(ProcessSetup, sampleRate) == 16, "ProcessSetup fields");
+                  offsetof(ProcessSetup, sampleRate) == 16,
+              "ProcessSetup fields");
 static_assert(sizeof(AudioBusBuffers) == 24 && alignof(AudioBusBuffers) == 8, "AudioBusBuffers");
 static_assert(offsetof(AudioBusBuffers, silenceFlags) == 8 &&
-                  offsetof(AudioBusBuffers, channelBuffers32) == 16, "AudioBusBuffers fields");
+                  offsetof(AudioBusBuffers, channelBuffers32) == 16,
+              "AudioBusBuffers fields");
 static_assert(sizeof(FrameRate) == 8 && sizeof(Chord) == 4 && alignof(Chord) == 2, "FrameRate");
 static_assert(sizeof(ProcessContext) == 112 && alignof(ProcessContext) == 8, "ProcessContext");
 static_assert(offsetof(ProcessContext, sampleRate) == 8 &&
@@ -220,12 +222,14 @@ static_assert(offsetof(ProcessContext, sampleRate) == 8 &&
                   offsetof(ProcessContext, chord) == 88 &&
                   offsetof(ProcessContext, smpteOffsetSubframes) == 92 &&
                   offsetof(ProcessContext, frameRate) == 96 &&
-                  offsetof(ProcessContext, samplesToNextClock) == 104, "ProcessContext fields");
+                  offsetof(ProcessContext, samplesToNextClock) == 104,
+              "ProcessContext fields");
 static_assert(sizeof(ProcessData) == 80 && alignof(ProcessData) == 8, "ProcessData");
 static_assert(offsetof(ProcessData, numOutputs) == 16 && offsetof(ProcessData, inputs) == 24 &&
                   offsetof(ProcessData, outputs) == 32 &&
                   offsetof(ProcessData, inputParameterChanges) == 40 &&
                   offsetof(ProcessData, inputEvents) == 56 &&
-                  offsetof(ProcessData, processContext) == 72, "ProcessData fields");
+                  offsetof(ProcessData, processContext) == 72,
+              "ProcessData fields");
 
 }  // namespace vst3

@@ -70,8 +70,8 @@ struct Line {
   long long width = 0;
 };
 
-int DrawCodePoints(PIX_IBitmap* target, FreeTypeFont& f, const std::u32string& text,
-                   PIX_Rect& rect, unsigned format, const TextColours& colours) {
+int DrawCodePoints(PIX_IBitmap* target, FreeTypeFont& f, const std::u32string& text, PIX_Rect& rect,
+                   unsigned format, const TextColours& colours) {
   // Carriage returns are dropped; line feeds break lines, or are spaces on a
   // single line.
   std::vector<Line> lines;
@@ -144,7 +144,8 @@ int DrawWide(PIX_IBitmap* target, void* font, const char16_t* text, int length, 
   code.reserve(length);
   for (int i = 0; i < length; ++i) {
     char32_t c = text[i];
-    if (c >= 0xD800 && c < 0xDC00 && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < length && text[i + 1] >= 0xDC00 &&
+        text[i + 1] < 0xE000)
       c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
     code.push_back(c);
   }

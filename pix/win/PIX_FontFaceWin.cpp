@@ -4,10 +4,11 @@
 #include "pix/PIX_FontFace.h"
 
 void* PIX_CreateFont(const PIX_FontSpec& s) {
-  return CreateFontA(s.height, s.width, s.escapement, s.orientation, s.weight, s.italic ? TRUE : FALSE,
-                     s.underline ? TRUE : FALSE, s.strikeOut ? TRUE : FALSE, DWORD(s.charSet),
-                     DWORD(s.outPrecision), DWORD(s.clipPrecision), DWORD(s.quality),
-                     DWORD(s.pitchAndFamily), s.faceName ? s.faceName : "");
+  return CreateFontA(s.height, s.width, s.escapement, s.orientation, s.weight,
+                     s.italic ? TRUE : FALSE, s.underline ? TRUE : FALSE,
+                     s.strikeOut ? TRUE : FALSE, DWORD(s.charSet), DWORD(s.outPrecision),
+                     DWORD(s.clipPrecision), DWORD(s.quality), DWORD(s.pitchAndFamily),
+                     s.faceName ? s.faceName : "");
 }
 
 void PIX_DeleteFont(void* font) {

@@ -44,9 +44,8 @@ int DrawWide(PIX_IBitmap* target, void* font, const char16_t* text, int length, 
 int DrawBytes(PIX_IBitmap* target, void* font, const char* text, int length, PIX_Rect& rect,
               unsigned format, const TextColours& colours) {
   if (!text || length < 0) return 0;
-  return DrawWithFont(target, font, rect, colours, [&](HDC dc, RECT* r) {
-    return DrawTextA(dc, text, length, r, format);
-  });
+  return DrawWithFont(target, font, rect, colours,
+                      [&](HDC dc, RECT* r) { return DrawTextA(dc, text, length, r, format); });
 }
 
 int LineHeight(PIX_IBitmap* target, void* font) {

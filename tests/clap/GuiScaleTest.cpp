@@ -34,11 +34,9 @@ TEST(ClapGuiScale, GetSizeFollowsTheHostsScale) {
   // Scales outside 1..3 are held to that range; a scale that is not a
   // positive number is declined and changes nothing.
   const ScaleCase cases[] = {
-      {2.0, true, 1404, 872},        {1.0, true, 702, 436},
-      {3.0, true, 2106, 1308},       {5.0, true, 2106, 1308},
-      {0.5, true, 702, 436},         {std::nan(""), false, 702, 436},
-      {-2.0, false, 702, 436},       {HUGE_VAL, false, 702, 436},
-      {2.0, true, 1404, 872},
+      {2.0, true, 1404, 872},  {1.0, true, 702, 436},       {3.0, true, 2106, 1308},
+      {5.0, true, 2106, 1308}, {0.5, true, 702, 436},       {std::nan(""), false, 702, 436},
+      {-2.0, false, 702, 436}, {HUGE_VAL, false, 702, 436}, {2.0, true, 1404, 872},
   };
   for (const ScaleCase& c : cases) {
     SCOPED_TRACE(c.scale);

@@ -74,8 +74,9 @@ TEST(ClapParams, TextsAgreeWithTheEffectAndRoundTrip) {
       const double stepped = c.stepped ? std::round(v) : v;
       char text[256];
       ASSERT_TRUE(params->value_to_text(fx.Plugin(), c.id, stepped, text, sizeof text));
-      EXPECT_EQ(std::string(text),
-                effect->GetParam(static_cast<int>(c.id))->FormatValueText(stepped, ParamValueForm::Plain))
+      EXPECT_EQ(
+          std::string(text),
+          effect->GetParam(static_cast<int>(c.id))->FormatValueText(stepped, ParamValueForm::Plain))
           << c.name;
       double back = -1.0;
       ASSERT_TRUE(params->text_to_value(fx.Plugin(), c.id, text, &back)) << text;

@@ -211,8 +211,9 @@ TEST(CrossSystemIdentity, WindowsModulesMatchTheLinuxModulesBitForBit) {
     ExpectProcessed(r, out);
     std::vector<double> linux(out.size());
     FILE* f = std::fopen(ReferencePath(r).c_str(), "rb");
-    ASSERT_NE(f, nullptr) << ReferencePath(r)
-                          << " is missing: the native tests write it (scripts/test runs them first)";
+    ASSERT_NE(f, nullptr)
+        << ReferencePath(r)
+        << " is missing: the native tests write it (scripts/test runs them first)";
     const size_t read = std::fread(linux.data(), sizeof(double), linux.size() + 1, f);
     std::fclose(f);
     ASSERT_EQ(read, linux.size()) << r.name << ": the Linux rendering has another length";

@@ -38,8 +38,8 @@ TEST(DspMathAccuracy, CorrectlyRoundedOverEachRange) {
         }
         worst = std::max(worst, mathref::UlpError(r.f, a.x, a.n, got));
       }
-      EXPECT_EQ(wrong, 0) << mathref::NameOf(r.f) << evaluation.name << " " << r.what
-                          << ", worst " << worst << " ulp";
+      EXPECT_EQ(wrong, 0) << mathref::NameOf(r.f) << evaluation.name << " " << r.what << ", worst "
+                          << worst << " ulp";
     }
   }
 }

@@ -104,8 +104,8 @@ TEST(DspMathValues, SpecialAndKnownValuesBitForBit) {
     if (c.expected != c.expected) {
       EXPECT_TRUE(got != got) << c.what << ": " << got;
     } else {
-      EXPECT_EQ(Bits(got), Bits(c.expected)) << c.what << ": " << got << " instead of "
-                                             << c.expected;
+      EXPECT_EQ(Bits(got), Bits(c.expected))
+          << c.what << ": " << got << " instead of " << c.expected;
     }
   }
 }

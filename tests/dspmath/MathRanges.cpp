@@ -21,8 +21,8 @@ const std::vector<Range>& Ranges() {
       {Function::kTanh, 0.01, 2.0, false, true, 0, 0, "u^3, loud"},
       {Function::kTanh, 2.0, 22.0, false, true, 0, 0, "u^3, hot"},
       // The smoothers' pole e^(−2π/fs), fs from 8 kHz to 768 kHz, and the domain.
-      {Function::kExp, 6.283185307179586 / 768000.0, 6.283185307179586 / 8000.0, false, false,
-       0, 0, "pole"},
+      {Function::kExp, 6.283185307179586 / 768000.0, 6.283185307179586 / 8000.0, false, false, 0, 0,
+       "pole"},
       {Function::kExp, 1e-300, 746.0, true, true, 0, 0, "domain"},
       // The microphone level 10^(−29·m/20), m from 0.15 to 0.5, and the domain.
       {Function::kExp10, 0.7, 2.2, false, false, 0, 0, "mic level"},
@@ -37,9 +37,8 @@ const std::vector<Range>& Ranges() {
 Argument Draw(const Range& r, std::mt19937_64& rng) {
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   std::uniform_int_distribution<int> exponent(r.nMin, r.nMax);
-  double x = r.logUniform
-                 ? std::exp(std::log(r.lo) + unit(rng) * (std::log(r.hi) - std::log(r.lo)))
-                 : r.lo + unit(rng) * (r.hi - r.lo);
+  double x = r.logUniform ? std::exp(std::log(r.lo) + unit(rng) * (std::log(r.hi) - std::log(r.lo)))
+                          : r.lo + unit(rng) * (r.hi - r.lo);
   if (r.bothSigns ? (rng() & 1) != 0 : (r.f == Function::kExp || r.f == Function::kExp10)) {
     x = -x;
   }

@@ -16,7 +16,7 @@ TEST(EffectDefinition, WhatProjectsAreStoredUnderStaysFixed) {
   TORVA& fx = *rig.effect;
   EXPECT_STREQ(fx.EffectName(), "TORVA");
   EXPECT_STREQ(fx.MakerName(), "FennickAudioLab");
-  EXPECT_EQ(fx.UniqueId(), 0x54525631u);  // 'T' 'R' 'V' '1', first char high
+  EXPECT_EQ(fx.UniqueId(), 0x54525631u);   // 'T' 'R' 'V' '1', first char high
   EXPECT_EQ(fx.MakerCode(), 0x46656E6Eu);  // 'F' 'e' 'n' 'n'
 }
 

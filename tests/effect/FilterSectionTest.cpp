@@ -106,7 +106,8 @@ TEST_P(SectionResponse, MatchesTheVoicingAt44k1) {
   for (int i = 0; i < 5; ++i) {
     double db = 0.0;
     const std::string name = c.section;
-    if (name == "character") db = GainDb(Updated<CharacterFilter>(44100.0, c.p, c.q), 44100.0, hz[i]);
+    if (name == "character")
+      db = GainDb(Updated<CharacterFilter>(44100.0, c.p, c.q), 44100.0, hz[i]);
     if (name == "size") db = GainDb(Updated<SizeFilter>(44100.0, c.p, c.q), 44100.0, hz[i]);
     if (name == "mic") db = GainDb(Updated<MicFilter>(44100.0, c.p, c.q), 44100.0, hz[i]);
     EXPECT_NEAR(db, c.db[i], 0.051) << c.section << " at " << hz[i] << " Hz";

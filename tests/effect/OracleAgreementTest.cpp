@@ -160,13 +160,13 @@ TEST_P(RestingParameters, MatchTheReference) {
   ExpectAgreement(std::get<1>(GetParam()), a);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    OracleAgreement, RestingParameters,
-    ::testing::Combine(::testing::Values(0, 1, 2), ::testing::ValuesIn(Models())),
-    [](const ::testing::TestParamInfo<std::tuple<int, Model>>& info) {
-      return ModelName({std::get<1>(info.param), info.index}) + "_" +
-             std::to_string(std::get<0>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(OracleAgreement, RestingParameters,
+                         ::testing::Combine(::testing::Values(0, 1, 2),
+                                            ::testing::ValuesIn(Models())),
+                         [](const ::testing::TestParamInfo<std::tuple<int, Model>>& info) {
+                           return ModelName({std::get<1>(info.param), info.index}) + "_" +
+                                  std::to_string(std::get<0>(info.param));
+                         });
 
 class OracleAgreement : public ::testing::TestWithParam<Model> {};
 

@@ -241,9 +241,9 @@ TEST(SignalPath, UnlimitedOutput) {
 TEST(SignalPath, NonFiniteParameterValueIsRefused) {
   EffectRig rig, reference;
   rig.effect->SetPlainValue(TORVA::kCharacter, std::numeric_limits<double>::quiet_NaN());
-  for (double bad : {std::numeric_limits<double>::quiet_NaN(),
-                     std::numeric_limits<double>::infinity(),
-                     -std::numeric_limits<double>::infinity()}) {
+  for (double bad :
+       {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+        -std::numeric_limits<double>::infinity()}) {
     rig.effect->GetParam(TORVA::kCharacter)->value = bad;
     rig.effect->ParamChanged(TORVA::kCharacter);
   }

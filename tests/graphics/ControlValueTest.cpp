@@ -62,19 +62,45 @@ TEST_P(KnobDrag, MovesTheValueByTheGearedDistance) {
 
 const DragCase kDragCases[] = {
     {"up10", KnobDirection::Vertical, 75, 74, 2.0, 0.5, {{0, -10}}, Mods(), 0.5 + 10.0 / 74 / 2},
-    {"up10Shift", KnobDirection::Vertical, 75, 74, 2.0, 0.5, {{0, -10}}, Mods(true),
+    {"up10Shift",
+     KnobDirection::Vertical,
+     75,
+     74,
+     2.0,
+     0.5,
+     {{0, -10}},
+     Mods(true),
      0.5 + 10.0 / 74 / 20},
-    {"up10Ctrl", KnobDirection::Vertical, 75, 74, 2.0, 0.5, {{0, -10}}, Mods(false, true),
+    {"up10Ctrl",
+     KnobDirection::Vertical,
+     75,
+     74,
+     2.0,
+     0.5,
+     {{0, -10}},
+     Mods(false, true),
      0.5 + 10.0 / 74 / 20},
-    {"oneHeightIsHalfTheRange", KnobDirection::Vertical, 75, 74, 2.0, 0.2, {{0, -74}}, Mods(),
-     0.7},
+    {"oneHeightIsHalfTheRange", KnobDirection::Vertical, 75, 74, 2.0, 0.2, {{0, -74}}, Mods(), 0.7},
     {"downLowers", KnobDirection::Vertical, 75, 75, 2.0, 0.5, {{0, 15}}, Mods(), 0.4},
-    {"sidewaysMovesNoVerticalKnob", KnobDirection::Vertical, 75, 74, 2.0, 0.5, {{40, 0}},
-     Mods(), 0.5},
-    {"pastTheEndAndBackLosesNoTravel", KnobDirection::Vertical, 75, 74, 2.0, 0.9,
-     {{0, -74}, {0, 37}}, Mods(), 0.75},
-    {"micAcrossTheGrille", KnobDirection::Horizontal, 475, 376, 0.5, 0.0, {{238, 0}}, Mods(),
-     1.0},
+    {"sidewaysMovesNoVerticalKnob",
+     KnobDirection::Vertical,
+     75,
+     74,
+     2.0,
+     0.5,
+     {{40, 0}},
+     Mods(),
+     0.5},
+    {"pastTheEndAndBackLosesNoTravel",
+     KnobDirection::Vertical,
+     75,
+     74,
+     2.0,
+     0.9,
+     {{0, -74}, {0, 37}},
+     Mods(),
+     0.75},
+    {"micAcrossTheGrille", KnobDirection::Horizontal, 475, 376, 0.5, 0.0, {{238, 0}}, Mods(), 1.0},
     {"micLeft", KnobDirection::Horizontal, 475, 376, 0.5, 0.5, {{-95, 0}}, Mods(), 0.1},
     {"micFine", KnobDirection::Horizontal, 475, 376, 0.5, 0.5, {{95, 0}}, Mods(true), 0.54},
 };
@@ -142,10 +168,10 @@ TEST(DoubleClick, ReturnsToTheValueAtAttachment) {
   EditPlugin plugin(&log);
   plugin.GetParam(0)->SetPlainClamped(3.0);
   auto* g = new IGraphicsOffscreen(&plugin, 100, 100, 25);
-  auto* knob = new IKnobMultiControl(&plugin, 0, 0, 0, Strip(75, 74, 61), KnobDirection::Vertical,
-                                     2.0);
-  auto* unbound = new IKnobMultiControl(&plugin, 0, 0, -1, Strip(75, 74, 61),
-                                        KnobDirection::Vertical, 2.0);
+  auto* knob =
+      new IKnobMultiControl(&plugin, 0, 0, 0, Strip(75, 74, 61), KnobDirection::Vertical, 2.0);
+  auto* unbound =
+      new IKnobMultiControl(&plugin, 0, 0, -1, Strip(75, 74, 61), KnobDirection::Vertical, 2.0);
   g->AddControl(knob);
   g->AddControl(unbound);
   plugin.AttachEditor(g);
@@ -167,8 +193,8 @@ TEST(FromPlugin, PlainValuesAreClampedAndNormalized) {
   IGraphicsOffscreen g(&plugin, 100, 100, 25);
   auto* a = new IKnobMultiControl(&plugin, 0, 0, 1, Strip(75, 74, 61), KnobDirection::Vertical, 2);
   auto* b = new IKnobMultiControl(&plugin, 0, 0, 1, Strip(75, 74, 61), KnobDirection::Vertical, 2);
-  auto* other = new IKnobMultiControl(&plugin, 0, 0, 2, Strip(75, 74, 61),
-                                      KnobDirection::Vertical, 2);
+  auto* other =
+      new IKnobMultiControl(&plugin, 0, 0, 2, Strip(75, 74, 61), KnobDirection::Vertical, 2);
   g.AddControl(a);
   g.AddControl(b);
   g.AddControl(other);
@@ -179,10 +205,8 @@ TEST(FromPlugin, PlainValuesAreClampedAndNormalized) {
   };
   const Row rows[] = {
       {0.0, ParamValueForm::Normalized, 0.0},  // first value: the default
-      {25.0, ParamValueForm::Plain, 1.0},
-      {-3.0, ParamValueForm::Plain, 0.0},
-      {2.5, ParamValueForm::Plain, 0.25},
-      {0.8, ParamValueForm::Normalized, 0.8},
+      {25.0, ParamValueForm::Plain, 1.0},     {-3.0, ParamValueForm::Plain, 0.0},
+      {2.5, ParamValueForm::Plain, 0.25},     {0.8, ParamValueForm::Normalized, 0.8},
   };
   for (const Row& r : rows) {
     g.SetControlFromPlugin(1, r.value, r.form);
@@ -258,8 +282,8 @@ TEST(DrawFlags, GrayingDrawsAtAQuarterAndTakesNoPresses) {
 
 TEST(ValueEntry, DisabledEntryMakesARightPressAPlainPress) {
   ProbeEditor ed;
-  auto* knob = new IKnobMultiControl(&ed.plugin, 0, 0, 0, Strip(75, 74, 61),
-                                     KnobDirection::Vertical, 2.0);
+  auto* knob =
+      new IKnobMultiControl(&ed.plugin, 0, 0, 0, Strip(75, 74, 61), KnobDirection::Vertical, 2.0);
   ed.graphics.AddControl(knob);
   knob->MarkDrawn();
   MouseModifiers right;
@@ -280,9 +304,8 @@ struct FrameCase {
 // frame of the strip: whole, inside the image, never a mix of two.
 TEST(FrameChoice, TheValueRoundsToTheNearestWholeFrame) {
   const FrameCase cases[] = {
-      {61, 0.0, 0},   {61, 0.5, 30},  {61, 0.991, 59}, {61, 0.992, 60},
-      {61, 1.0, 60},  {61, 1.5, 60},  {61, -0.5, 0},   {61, NAN, 0},
-      {2, 0.49, 0},   {2, 0.5, 1},    {1, 0.7, 0},
+      {61, 0.0, 0},  {61, 0.5, 30}, {61, 0.991, 59}, {61, 0.992, 60}, {61, 1.0, 60}, {61, 1.5, 60},
+      {61, -0.5, 0}, {61, NAN, 0},  {2, 0.49, 0},    {2, 0.5, 1},     {1, 0.7, 0},
   };
   for (const FrameCase& c : cases) {
     const IBitmapView v = Strip(75, 74, c.frames);

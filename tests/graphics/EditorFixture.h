@@ -51,7 +51,8 @@ class ProbeControl : public IControl {
   void MousePressed(int, int, const MouseModifiers&) override { Log("press"); }
   void MouseReleased(int, int, const MouseModifiers&) override { Log("release"); }
   void MouseDragged(int, int, double dx, double dy, const MouseModifiers&) override {
-    Log("drag", "(" + std::to_string(std::lround(dx)) + "," + std::to_string(std::lround(dy)) + ")");
+    Log("drag",
+        "(" + std::to_string(std::lround(dx)) + "," + std::to_string(std::lround(dy)) + ")");
   }
   void MouseDoubleClicked(int, int, const MouseModifiers&) override { Log("dbl"); }
   void MouseWheeled(int, int, const MouseModifiers&, int n) override {

@@ -159,8 +159,8 @@ struct DirectImages {
     RegisterTorvaImages();
     for (int id = kImageBackground; id <= kImageOutput; ++id) {
       ImageResourceData res;
-      if (FindImageResource(id, &res)) images[id - kImageBackground].reset(
-          PIX_DecodePngMemory(res.data, res.size));
+      if (FindImageResource(id, &res))
+        images[id - kImageBackground].reset(PIX_DecodePngMemory(res.data, res.size));
     }
   }
   PIX_MemBitmap* operator[](int id) const { return images[id - kImageBackground].get(); }
@@ -170,7 +170,8 @@ struct DirectImages {
 // Blits frame `frame` of an n-frame vertical strip at (x, y).
 void BlitFrame(PIX_IBitmap* dest, PIX_MemBitmap* strip, int frames, int frame, int x, int y,
                int mode) {
-  const int srcY = frame == 0 ? 0 : static_cast<int>(strip->Height() * double(frame) / frames + 0.5);
+  const int srcY = frame == 0 ? 0
+                              : static_cast<int>(strip->Height() * double(frame) / frames + 0.5);
   const PIX_Rect src{0, srcY, strip->Width(), srcY + strip->Height() / frames};
   PIX_BlendBlit(dest, strip, x, y, &src, 1.0f, mode);
 }
@@ -194,8 +195,9 @@ std::unique_ptr<PIX_MemBitmap> Compose(const DirectImages& img, const Frames& f)
 
 uint32_t PixelAt(const PIX_IBitmap& b, int x, int y) {
   uint32_t v;
-  std::memcpy(&v, reinterpret_cast<const unsigned char*>(b.PixelData()) +
-                      (static_cast<size_t>(y) * b.RowSpan() + x) * 4,
+  std::memcpy(&v,
+              reinterpret_cast<const unsigned char*>(b.PixelData()) +
+                  (static_cast<size_t>(y) * b.RowSpan() + x) * 4,
               4);
   return v;
 }

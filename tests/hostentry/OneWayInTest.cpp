@@ -60,12 +60,11 @@ TEST(OneWayIn, EveryEntryChangesRecordControlAndHookAlike) {
       for (int i = 0; i < kNumParams; ++i) before[i] = core.GetParam(i)->value;
 
       const double range = core.GetParam(c.index == kSteps ? kSteps : kKnob)->maxValue;
-      const double sent =
-          entry.form == ParamValueForm::Plain ? c.normalized * range : c.normalized;
+      const double sent = entry.form == ParamValueForm::Plain ? c.normalized * range : c.normalized;
       const bool accepted = fx->Send(c.index, sent);
 
-      const double expected =
-          entry.form == ParamValueForm::Plain ? c.plainAfterPlain : c.plainAfterNormalized;
+      const double expected = entry.form == ParamValueForm::Plain ? c.plainAfterPlain
+                                                                  : c.plainAfterNormalized;
       const bool refused = std::isnan(expected);
       if (entry.answers) {
         EXPECT_EQ(accepted, !refused);

@@ -63,7 +63,7 @@ IFxVST3* CreatePluginInstance(IFxVST3::HostArgument host) {
 }
 
 const PluginIdentity& ModulePluginIdentity() {
-  static constexpr PluginIdentity entry = {
-      "Entry", "", "Maker", "", "", 0x00010000, 0x456E7472, 0x4D616B72, {1, 2}, "Fx"};
+  static constexpr PluginIdentity entry = {"Entry",    "",         "Maker",    "",     "",
+                                           0x00010000, 0x456E7472, 0x4D616B72, {1, 2}, "Fx"};
   return entry;
 }

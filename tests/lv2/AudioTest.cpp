@@ -32,8 +32,8 @@ Planar Noise(int channels, int frames, unsigned seed) {
 
 Planar Slice(const Planar& p, size_t from, size_t to) {
   Planar out;
-  for (const auto& ch : p) out.emplace_back(ch.begin() + static_cast<long>(from),
-                                            ch.begin() + static_cast<long>(to));
+  for (const auto& ch : p)
+    out.emplace_back(ch.begin() + static_cast<long>(from), ch.begin() + static_cast<long>(to));
   return out;
 }
 
@@ -107,9 +107,9 @@ TEST_P(Lv2Audio, ControlChangesApplyAtTheStartOfTheNextRun) {
     int param;
     float value;
   };
-  const Change changes[] = {{TORVA::kMic, 8.0f}, {TORVA::kSize, 1.5f}, {TORVA::kOutput, 9.0f},
-                            {TORVA::kBypass, 0.0f}, {TORVA::kBypass, 1.0f},
-                            {TORVA::kCharacter, 10.0f}};
+  const Change changes[] = {{TORVA::kMic, 8.0f},    {TORVA::kSize, 1.5f},
+                            {TORVA::kOutput, 9.0f}, {TORVA::kBypass, 0.0f},
+                            {TORVA::kBypass, 1.0f}, {TORVA::kCharacter, 10.0f}};
   Lv2Run run(world, GetParam(), kRate);
   ASSERT_TRUE(run.Ok());
   OfflineTwin twin(Channels());
@@ -139,12 +139,18 @@ TEST_P(Lv2Audio, BadControlValuesAreClampedOrRefused) {
     double effective;
   };
   const Case cases[] = {
-      {TORVA::kMic, 50.0f, 10.0},         {TORVA::kMic, kNaN, 10.0},
-      {TORVA::kSize, -3.0f, 0.0},         {TORVA::kSize, kInf, 0.0},
-      {TORVA::kOutput, -kInf, 5.0},       {TORVA::kOutput, 1e30f, 10.0},
-      {TORVA::kBypass, 0.3f, 1.0},        {TORVA::kBypass, -1.0f, 0.0},
-      {TORVA::kBypass, kNaN, 0.0},        {TORVA::kBypass, 7.0f, 1.0},
-      {TORVA::kCharacter, 0.001f, static_cast<double>(0.001f)}, {TORVA::kCharacter, 3.25f, 3.25},
+      {TORVA::kMic, 50.0f, 10.0},
+      {TORVA::kMic, kNaN, 10.0},
+      {TORVA::kSize, -3.0f, 0.0},
+      {TORVA::kSize, kInf, 0.0},
+      {TORVA::kOutput, -kInf, 5.0},
+      {TORVA::kOutput, 1e30f, 10.0},
+      {TORVA::kBypass, 0.3f, 1.0},
+      {TORVA::kBypass, -1.0f, 0.0},
+      {TORVA::kBypass, kNaN, 0.0},
+      {TORVA::kBypass, 7.0f, 1.0},
+      {TORVA::kCharacter, 0.001f, static_cast<double>(0.001f)},
+      {TORVA::kCharacter, 3.25f, 3.25},
   };
   Lv2Run run(world, GetParam(), kRate);
   ASSERT_TRUE(run.Ok());
@@ -192,9 +198,9 @@ TEST_P(Lv2Audio, DisconnectedPortsAreSafe) {
 
 // The effect's filters diverge outside 100 Hz to 768 kHz: no instance there.
 TEST_P(Lv2Audio, RatesOutsideTheUsableRangeGiveNoInstance) {
-  for (double rate : {0.0, 1.0, 99.0, 768001.0, 1234567.8, 1e9, -44100.0,
-                      std::numeric_limits<double>::quiet_NaN(),
-                      std::numeric_limits<double>::infinity()}) {
+  for (double rate :
+       {0.0, 1.0, 99.0, 768001.0, 1234567.8, 1e9, -44100.0,
+        std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
     SCOPED_TRACE(rate);
     EXPECT_FALSE(Lv2Run(world, GetParam(), rate).Ok());
   }

@@ -49,8 +49,8 @@ TEST_P(Lv2Bundle, PortsAreTheEffectsParametersAfterTheAudio) {
   for (int i = 0; i < audio; ++i) {
     const LilvPort* port = lilv_plugin_get_port_by_index(plugin, static_cast<uint32_t>(i));
     EXPECT_TRUE(lilv_port_is_a(plugin, port, world.Uri(LV2_CORE__AudioPort)));
-    EXPECT_TRUE(lilv_port_is_a(plugin, port,
-                               world.Uri(i < audio / 2 ? LV2_CORE__InputPort : LV2_CORE__OutputPort)));
+    EXPECT_TRUE(lilv_port_is_a(
+        plugin, port, world.Uri(i < audio / 2 ? LV2_CORE__InputPort : LV2_CORE__OutputPort)));
     EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(plugin, port)), c.audioSymbols[i]);
   }
   const Lv2EffectInfo& info = ModuleLv2Info();
@@ -102,8 +102,8 @@ TEST_P(Lv2Bundle, TheUiIsAnX11UiInItsOwnBinaryDrivenByIdleCalls) {
   EXPECT_EQ(std::string(lilv_node_as_uri(lilv_ui_get_uri(ui))), Lv2UiUri(kTorvaIdentity));
   EXPECT_TRUE(lilv_ui_is_a(ui, world.Uri(LV2_UI__X11UI)));
   char* uiPath = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_binary_uri(ui)), nullptr);
-  char* pluginPath = lilv_file_uri_parse(
-      lilv_node_as_uri(lilv_plugin_get_library_uri(plugin)), nullptr);
+  char* pluginPath =
+      lilv_file_uri_parse(lilv_node_as_uri(lilv_plugin_get_library_uri(plugin)), nullptr);
   EXPECT_TRUE(std::filesystem::exists(uiPath)) << uiPath;
   EXPECT_TRUE(std::filesystem::exists(pluginPath)) << pluginPath;
   EXPECT_NE(std::string(uiPath), pluginPath) << "the UI is a binary of its own";
@@ -112,14 +112,14 @@ TEST_P(Lv2Bundle, TheUiIsAnX11UiInItsOwnBinaryDrivenByIdleCalls) {
   // The host must offer the idle interface and a parent window; the UI
   // answers for the idle interface.
   LilvNode* uiNode = lilv_node_duplicate(lilv_ui_get_uri(ui));
-  LilvNodes* required = lilv_world_find_nodes(world.world(), uiNode,
-                                              world.Uri(LV2_CORE__requiredFeature), nullptr);
+  LilvNodes* required =
+      lilv_world_find_nodes(world.world(), uiNode, world.Uri(LV2_CORE__requiredFeature), nullptr);
   EXPECT_TRUE(lilv_nodes_contains(required, world.Uri(LV2_UI__idleInterface)));
   EXPECT_TRUE(lilv_nodes_contains(required, world.Uri(LV2_UI__parent)));
   EXPECT_FALSE(lilv_nodes_contains(required, world.Uri(LV2_INSTANCE_ACCESS_URI)));
   EXPECT_EQ(lilv_nodes_size(required), 2u);
-  LilvNodes* extensions = lilv_world_find_nodes(world.world(), uiNode,
-                                                world.Uri(LV2_CORE__extensionData), nullptr);
+  LilvNodes* extensions =
+      lilv_world_find_nodes(world.world(), uiNode, world.Uri(LV2_CORE__extensionData), nullptr);
   EXPECT_TRUE(lilv_nodes_contains(extensions, world.Uri(LV2_UI__idleInterface)));
   lilv_nodes_free(required);
   lilv_nodes_free(extensions);
@@ -129,9 +129,8 @@ TEST_P(Lv2Bundle, TheUiIsAnX11UiInItsOwnBinaryDrivenByIdleCalls) {
 
 INSTANTIATE_TEST_SUITE_P(Layouts, Lv2Bundle, ::testing::ValuesIn(kLayouts),
                          [](const ::testing::TestParamInfo<LayoutCase>& info) {
-                           return std::string(info.param.layout == Lv2ChannelLayout::Stereo
-                                                  ? "Stereo"
-                                                  : "Mono");
+                           return std::string(
+                               info.param.layout == Lv2ChannelLayout::Stereo ? "Stereo" : "Mono");
                          });
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST_P(Lv2Apply, EqualsTorvaRenderFromAColdStart) {
       noise = noise * 1103515245u + 12345u;
       const double t = i / 44100.0;
       const double v = std::exp(-1.5 * t) * (0.4 * std::sin(2 * M_PI * (110.0 + c) * t) +
-                                              0.2 * std::sin(2 * M_PI * 331.0 * t)) +
+                                             0.2 * std::sin(2 * M_PI * 331.0 * t)) +
                        0.05 * ((noise >> 16) / 32768.0 - 1.0);
       samples.push_back(static_cast<float>(v));
     }

@@ -19,8 +19,7 @@ const LilvNode* Lv2World::Uri(const char* uri) {
 }
 
 const LilvPlugin* Lv2World::Plugin(Lv2ChannelLayout layout) const {
-  LilvNode* uri =
-      lilv_new_uri(world_, Lv2PluginUri(kTorvaIdentity, layout).c_str());
+  LilvNode* uri = lilv_new_uri(world_, Lv2PluginUri(kTorvaIdentity, layout).c_str());
   const LilvPlugin* p = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world_), uri);
   lilv_node_free(uri);
   return p;
@@ -36,10 +35,10 @@ Lv2Run::Lv2Run(Lv2World& world, Lv2ChannelLayout layout, double rate)
   controls_.assign(ports - static_cast<uint32_t>(AudioPortCount(layout)), 0.0f);
   for (size_t i = 0; i < controls_.size(); ++i) {
     LilvNode* def = nullptr;
-    lilv_port_get_range(plugin,
-                        lilv_plugin_get_port_by_index(
-                            plugin, static_cast<uint32_t>(AudioPortCount(layout) + i)),
-                        &def, nullptr, nullptr);
+    lilv_port_get_range(
+        plugin,
+        lilv_plugin_get_port_by_index(plugin, static_cast<uint32_t>(AudioPortCount(layout) + i)),
+        &def, nullptr, nullptr);
     controls_[i] = def ? lilv_node_as_float(def) : 0.0f;
     lilv_node_free(def);
   }
@@ -63,13 +62,11 @@ void Lv2Run::ConnectControl(int param, bool connected) {
 void Lv2Run::ConnectAudio(bool inputs, int channel, bool connected) {
   std::vector<float>& buffer = (inputs ? inputs_ : outputs_)[static_cast<size_t>(channel)];
   buffer.resize(std::max<size_t>(buffer.size(), 1));
-  lilv_instance_connect_port(instance_,
-                             static_cast<uint32_t>((inputs ? 0 : channels_) + channel),
+  lilv_instance_connect_port(instance_, static_cast<uint32_t>((inputs ? 0 : channels_) + channel),
                              connected ? buffer.data() : nullptr);
 }
 
-std::vector<std::vector<float>> Lv2Run::Run(const std::vector<std::vector<float>>& in,
-                                            int block) {
+std::vector<std::vector<float>> Lv2Run::Run(const std::vector<std::vector<float>>& in, int block) {
   const size_t frames = in.empty() ? 0 : in[0].size();
   std::vector<std::vector<float>> out(static_cast<size_t>(channels_),
                                       std::vector<float>(frames, 0.0f));

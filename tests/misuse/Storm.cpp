@@ -76,8 +76,7 @@ struct Report {
 // Runs the four bodies on four threads until the deadline.
 void RunThreads(double seconds, unsigned seed,
                 const std::function<void(int, std::mt19937&)>& body) {
-  const auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::duration<double>(seconds);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&, t] {
@@ -97,8 +96,8 @@ void StormVst2(double seconds, unsigned seed, Report& report) {
     return;
   }
   const int frameCounts[] = {0, 1, 7, 64, 511, 512, 513, 3000};
-  const float rates[] = {1.0f, 10.0f, 7999.0f, 8000.0f, 44100.0f, 48000.0f, 96000.0f,
-                         768000.0f, 2.0e6f, 5.0e6f, 1.0e9f, 0.0f, -48000.0f, NAN, INFINITY};
+  const float rates[] = {1.0f,   10.0f,  7999.0f, 8000.0f, 44100.0f,  48000.0f, 96000.0f, 768000.0f,
+                         2.0e6f, 5.0e6f, 1.0e9f,  0.0f,    -48000.0f, NAN,      INFINITY};
   const VstIntPtr blockSizes[] = {0, -5, 1, 64, 512, 4096, VstIntPtr(1) << 40};
   RunThreads(seconds, seed, [&](int role, std::mt19937& rng) {
     switch (role) {
@@ -124,14 +123,17 @@ void StormVst2(double seconds, unsigned seed, Report& report) {
           saved.assign(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
         }
         std::vector<uint8_t> garbage = Garbage(rng);
-        if (!garbage.empty()) fx.Dispatch(effSetChunk, rng() % 2, VstIntPtr(garbage.size()), garbage.data());
-        if (!saved.empty() && fx.Dispatch(effSetChunk, index, VstIntPtr(saved.size()), saved.data()) != 1) {
+        if (!garbage.empty())
+          fx.Dispatch(effSetChunk, rng() % 2, VstIntPtr(garbage.size()), garbage.data());
+        if (!saved.empty() &&
+            fx.Dispatch(effSetChunk, index, VstIntPtr(saved.size()), saved.data()) != 1) {
           report.Fault("vst2: a chunk the module wrote was refused");
         }
         char text[64];
         std::snprintf(text, sizeof text, "%g", NastyValue(rng) * 20.0);
         fx.Dispatch(effString2Parameter, static_cast<VstInt32>(rng() % 6), 0, text);
-        if (!fx.ParametersInRange()) report.Fault("vst2: a state load left a parameter outside 0..1");
+        if (!fx.ParametersInRange())
+          report.Fault("vst2: a state load left a parameter outside 0..1");
         ++report.stateTrips;
         break;
       }
@@ -159,11 +161,18 @@ void StormVst3(double seconds, unsigned seed, Report& report) {
     return;
   }
   const int frameCounts[] = {0, 1, 7, 64, 511, 512, 513, 3000};
-  const double rates[] = {1.0, 10.0, 7999.0, 8000.0, 44100.0, 48000.0, 96000.0, 768000.0,
-                          2.0e6, 5.0e6, 1.0e9, 0.0, -48000.0, std::nan(""), HUGE_VAL};
+  const double rates[] = {1.0,   10.0,  7999.0, 8000.0, 44100.0,  48000.0,      96000.0, 768000.0,
+                          2.0e6, 5.0e6, 1.0e9,  0.0,    -48000.0, std::nan(""), HUGE_VAL};
   const int32 blockSizes[] = {0, -1, 1, 64, 512, 4096, 1 << 20, 0x7fffffff};
-  const ParamID ids[] = {0, 1, 2, 3, 4, 5, Vst3Instance::kHostBypassParamId,
-                         Vst3Instance::kProgramSelectParamId, 0xFFFFFFFF};
+  const ParamID ids[] = {0,
+                         1,
+                         2,
+                         3,
+                         4,
+                         5,
+                         Vst3Instance::kHostBypassParamId,
+                         Vst3Instance::kProgramSelectParamId,
+                         0xFFFFFFFF};
   RunThreads(seconds, seed, [&](int role, std::mt19937& rng) {
     switch (role) {
       case kAudio: {
@@ -197,7 +206,8 @@ void StormVst3(double seconds, unsigned seed, Report& report) {
         if (got == kResultOk && fx.component->setState(&saved) != kResultOk) {
           report.Fault("vst3: a state the module wrote was refused");
         }
-        if (!fx.ParametersInRange()) report.Fault("vst3: a state load left a parameter outside 0..1");
+        if (!fx.ParametersInRange())
+          report.Fault("vst3: a state load left a parameter outside 0..1");
         ++report.stateTrips;
         break;
       }
@@ -208,8 +218,8 @@ void StormVst3(double seconds, unsigned seed, Report& report) {
             break;
           case 1: fx.component->setActive(rng() % 2); break;
           default: {
-            const SpeakerArrangement arrangements[] = {SpeakerArr::kMono, SpeakerArr::kStereo,
-                                                       0x37, 0};
+            const SpeakerArrangement arrangements[] = {SpeakerArr::kMono, SpeakerArr::kStereo, 0x37,
+                                                       0};
             SpeakerArrangement in = Pick(rng, arrangements), out = Pick(rng, arrangements);
             fx.processor->setBusArrangements(&in, 1, &out, 1);
             break;
@@ -243,8 +253,8 @@ void StormClap(double seconds, unsigned seed, Report& report) {
   const clap_plugin_gui* gui = fx.Gui();
   auto* configs = fx.Extension<clap_plugin_audio_ports_config>(clap::kExtAudioPortsConfig);
   const int frameCounts[] = {0, 1, 7, 64, 511, 512, 513, 3000, 4096};
-  const double rates[] = {1.0, 1234.5678, 8000.0, 44100.0, 48000.0, 96000.0, 768000.0,
-                          2.0e6, 0.0, -48000.0, std::nan(""), HUGE_VAL};
+  const double rates[] = {1.0,      1234.5678, 8000.0, 44100.0,  48000.0,      96000.0,
+                          768000.0, 2.0e6,     0.0,    -48000.0, std::nan(""), HUGE_VAL};
   const uint32_t blockSizes[] = {0, 1, 17, 512, 4096, 1u << 20, 0xFFFFFFFFu};
   const clap_id ids[] = {0, 1, 2, 3, 4, 5, clap::kInvalidId};
   // A value every parameter must hold: finite, inside its range.
@@ -382,8 +392,8 @@ void StormLv2(double seconds, unsigned seed, Report& report) {
   }
   Lv2Instance* instances[] = {&stereo, &mono};
   const int frameCounts[] = {0, 1, 7, 64, 511, 1024, 1025, 3000};
-  const double rates[] = {1.0, 10.0, 99.0, 100.0, 44100.0, 96000.0, 768000.0, 768001.0,
-                          1.0e9, 0.0, -48000.0, std::nan(""), HUGE_VAL};
+  const double rates[] = {1.0,      10.0,  99.0, 100.0,    44100.0,      96000.0, 768000.0,
+                          768001.0, 1.0e9, 0.0,  -48000.0, std::nan(""), HUGE_VAL};
   // Control values as a host hands them over: staged by one thread, copied
   // into the port memory by the audio thread before each run.
   std::mutex staging;
@@ -407,7 +417,8 @@ void StormLv2(double seconds, unsigned seed, Report& report) {
       }
       case kParameters: {
         std::lock_guard<std::mutex> lock(staging);
-        staged[which][rng() % Lv2Instance::kNumControls] = static_cast<float>(NastyValue(rng) * 12.0);
+        staged[which][rng() % Lv2Instance::kNumControls] =
+            static_cast<float>(NastyValue(rng) * 12.0);
         ++report.parameterSets;
         break;
       }
@@ -441,7 +452,8 @@ void StormLv2(double seconds, unsigned seed, Report& report) {
   });
   for (Lv2Instance* fx : instances) {
     for (uint32_t i = 0; i < Lv2Instance::kNumControls; ++i) {
-      fx->ConnectPort(static_cast<uint32_t>(2 * fx->Channels()) + i, fx->Control(static_cast<int>(i)));
+      fx->ConnectPort(static_cast<uint32_t>(2 * fx->Channels()) + i,
+                      fx->Control(static_cast<int>(i)));
     }
     fx->Activate();
     if (!fx->RunIsFinite(512)) report.Fault("lv2: the last run came out non-finite");
@@ -495,7 +507,8 @@ int main(int argc, char** argv) {
                 "changes, %ld faults\n",
                 format, seconds, report.blocks.load(), report.parameterSets.load(),
                 report.stateTrips.load(), report.setups.load(), report.faults.load());
-    for (const std::string& m : report.messages) std::fprintf(stderr, "torva-storm: %s\n", m.c_str());
+    for (const std::string& m : report.messages)
+      std::fprintf(stderr, "torva-storm: %s\n", m.c_str());
     if (report.faults > 0) status = 1;
   }
   return status;

@@ -61,7 +61,9 @@ TEST(MemBitmap, GrowsWithHeadroomAndReusesItsBuffer) {
 }
 
 TEST(MemBitmap, EmptyOrOversizedSizesLeaveNoPixels) {
-  struct Case { int w, h; };
+  struct Case {
+    int w, h;
+  };
   for (Case c : {Case{0, 5}, Case{5, 0}, Case{-3, 4}, Case{50000, 50000}, Case{0x7FFFFFFF, 1},
                  Case{1, 0x7FFFFFFF}}) {
     SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
@@ -115,7 +117,11 @@ TEST(SysBitmap, KeepsItsSurfaceWhenShrinkingAndReplacesItPastTheAllocation) {
 TEST(SysBitmap, EmptyOrOversizedSizesLeaveNoPixels) {
   // An empty size is kept as asked (negative counting as 0) and answers
   // false; a surface too large to make leaves 0 x 0 and answers true.
-  struct Case { int w, h; bool changed; int width, height; };
+  struct Case {
+    int w, h;
+    bool changed;
+    int width, height;
+  };
   for (Case c : {Case{0, 0, false, 0, 0}, Case{0, 5, false, 0, 5}, Case{-4, 3, false, 0, 3},
                  Case{3, -1, false, 3, 0}, Case{40000, 40000, true, 0, 0},
                  Case{0x7FFFFFFF, 1, true, 0, 0}, Case{0x7FFFFFFF, 0, false, 0x7FFFFFFF, 0}}) {

@@ -96,7 +96,8 @@ TEST(BlendModes, WeightsThatDrawNothing) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   // trunc(0.003 * 256) is 0; a negative weight is ignored by the plain copy.
   for (float w : {0.0f, -0.0f, 0.003f, -0.003f, -0.5f, nan}) {
-    for (int mode : {int(BlitCopy), int(BlitCopy | BlitUseAlpha), int(BlitAdd), int(BlitMultiply)}) {
+    for (int mode :
+         {int(BlitCopy), int(BlitCopy | BlitUseAlpha), int(BlitAdd), int(BlitMultiply)}) {
       if (w < -0.01f && mode != BlitCopy) continue;
       SCOPED_TRACE(testing::Message() << "weight " << w << " mode " << mode);
       EXPECT_EQ(BlendOne(0xFF102030, 0x80405060, w, mode), 0x80405060u);
@@ -158,10 +159,10 @@ TEST(BlendModes, HsvNeutralAdjustmentRoundTripsColours) {
 // The row kernels against the scalar formulas on random images of odd widths
 // (so every kernel ends in a partial group) at unaligned positions.
 TEST(BlendModes, WholeImagesMatchTheScalarFormulas) {
-  const int modes[] = {BlitCopy,     BlitCopy | BlitUseAlpha,     BlitAdd,
-                       BlitAdd | BlitUseAlpha, BlitDodge,          BlitDodge | BlitUseAlpha,
-                       BlitMultiply, BlitMultiply | BlitUseAlpha, BlitOverlay,
-                       BlitOverlay | BlitUseAlpha};
+  const int modes[] = {
+      BlitCopy,    BlitCopy | BlitUseAlpha,   BlitAdd,      BlitAdd | BlitUseAlpha,
+      BlitDodge,   BlitDodge | BlitUseAlpha,  BlitMultiply, BlitMultiply | BlitUseAlpha,
+      BlitOverlay, BlitOverlay | BlitUseAlpha};
   const float weights[] = {1.0f, 0.25f, 0.6f, 0.01f, 0.999f, 1.5f, 1.004f, -0.3f, 6.0f, -6.0f};
   PIX_MemBitmap src;
   src.SetSize(37, 5);
@@ -199,10 +200,12 @@ TEST(BlendModes, AlphaCopyKernelsCoverEveryAlphaAndChannelValue) {
     expected.SetSize(256, 256);
     actual.SetSize(256, 256);
     for (int y = 0; y < 256; ++y)
-      for (int x = 0; x < 256; ++x) At(expected, x, y) = At(actual, x, y) = PIX_MakePixel(x, 255 - x, y, x ^ y);
+      for (int x = 0; x < 256; ++x)
+        At(expected, x, y) = At(actual, x, y) = PIX_MakePixel(x, 255 - x, y, x ^ y);
     pixref::BlendArea(&expected, &src, 0, 0, w, BlitCopy | BlitUseAlpha);
     PIX_BlendBlit(&actual, &src, 0, 0, nullptr, w, BlitCopy | BlitUseAlpha);
-    EXPECT_EQ(std::memcmp(actual.PixelData(), expected.PixelData(), 256 * 256 * 4), 0) << "weight " << w;
+    EXPECT_EQ(std::memcmp(actual.PixelData(), expected.PixelData(), 256 * 256 * 4), 0)
+        << "weight " << w;
   }
 }
 
@@ -222,7 +225,8 @@ class BlendRowKernels : public testing::Test {
     expected.SetSize(256, 256);
     actual.SetSize(256, 256);
     for (int y = 0; y < 256; ++y)
-      for (int x = 0; x < 256; ++x) At(start, x, y) = PIX_MakePixel((x * 5 + y) & 255, x, y, (x + y) & 255);
+      for (int x = 0; x < 256; ++x)
+        At(start, x, y) = PIX_MakePixel((x * 5 + y) & 255, x, y, (x + y) & 255);
   }
 
   void PaintSource(int alpha) {

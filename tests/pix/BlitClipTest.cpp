@@ -59,11 +59,14 @@ void CheckCase(const ClipCase& c, bool srcBottomUp, bool dstBottomUp) {
   dst->SetSize(kDstW, kDstH);
   pixtest::FillTagged(*src);
   pixtest::Fill(*dst, kUntouched);
-  PIX_BlendBlit(dst.get(), src.get(), c.dstX, c.dstY, c.hasRect ? &c.rect : nullptr, 1.0f, BlitCopy);
+  PIX_BlendBlit(dst.get(), src.get(), c.dstX, c.dstY, c.hasRect ? &c.rect : nullptr, 1.0f,
+                BlitCopy);
   for (int y = 0; y < kDstH; ++y) {
     for (int x = 0; x < kDstW; ++x) {
-      const bool inside = x >= c.outLeft && x < c.outLeft + c.outW && y >= c.outTop && y < c.outTop + c.outH;
-      const Pixel32 expected = inside ? Tag(c.fromX + x - c.outLeft, c.fromY + y - c.outTop) : kUntouched;
+      const bool inside = x >= c.outLeft && x < c.outLeft + c.outW && y >= c.outTop &&
+                          y < c.outTop + c.outH;
+      const Pixel32 expected = inside ? Tag(c.fromX + x - c.outLeft, c.fromY + y - c.outTop)
+                                      : kUntouched;
       ASSERT_EQ(At(*dst, x, y), expected) << "at " << x << "," << y;
     }
   }

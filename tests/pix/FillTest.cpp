@@ -69,8 +69,10 @@ TEST(FillRectangle, TableOfColoursAndModes) {
 TEST(FillRectangle, HugeWeightsActAsTheLimit) {
   for (int mode = BlitCopy; mode <= BlitHsvAdjust; ++mode) {
     SCOPED_TRACE(testing::Message() << "mode " << mode);
-    EXPECT_EQ(FillOne(0x80FF0080, 1e9f, mode, 0xFFFFFFFF), FillOne(0x80FF0080, 10.80078125f, mode, 0xFFFFFFFF));
-    EXPECT_EQ(FillOne(0x80FF0080, -1e9f, mode, 0xFFFFFFFF), FillOne(0x80FF0080, -10.80078125f, mode, 0xFFFFFFFF));
+    EXPECT_EQ(FillOne(0x80FF0080, 1e9f, mode, 0xFFFFFFFF),
+              FillOne(0x80FF0080, 10.80078125f, mode, 0xFFFFFFFF));
+    EXPECT_EQ(FillOne(0x80FF0080, -1e9f, mode, 0xFFFFFFFF),
+              FillOne(0x80FF0080, -10.80078125f, mode, 0xFFFFFFFF));
   }
 }
 
@@ -81,15 +83,12 @@ struct FillClip {
 };
 
 const FillClip kFillClips[] = {
-    {1, 1, 2, 2, 1, 1, 2, 2},
-    {-2, 1, 4, 1, 0, 1, 2, 1},   // a negative x shortens the width
-    {1, -3, 1, 5, 1, 0, 1, 2},
-    {3, 2, 10, 10, 3, 2, 2, 2},  // cut at the right and bottom
-    {5, 0, 1, 1, 0, 0, 0, 0},    // at the width
-    {0, 4, 1, 1, 0, 0, 0, 0},    // at the height
-    {-3, 0, 3, 1, 0, 0, 0, 0},   // shortened to nothing
-    {0, 0, 0, 4, 0, 0, 0, 0},
-    {0, 0, 2, -1, 0, 0, 0, 0},
+    {1, 1, 2, 2, 1, 1, 2, 2},  {-2, 1, 4, 1, 0, 1, 2, 1},   // a negative x shortens the width
+    {1, -3, 1, 5, 1, 0, 1, 2}, {3, 2, 10, 10, 3, 2, 2, 2},  // cut at the right and bottom
+    {5, 0, 1, 1, 0, 0, 0, 0},                               // at the width
+    {0, 4, 1, 1, 0, 0, 0, 0},                               // at the height
+    {-3, 0, 3, 1, 0, 0, 0, 0},                              // shortened to nothing
+    {0, 0, 0, 4, 0, 0, 0, 0},  {0, 0, 2, -1, 0, 0, 0, 0},
 };
 
 TEST(FillRectangle, ClipsForBothRowOrders) {
@@ -105,7 +104,8 @@ TEST(FillRectangle, ClipsForBothRowOrders) {
       PIX_FillRectangle(&b, c.x, c.y, c.w, c.h, 0xFF00FF00, 1.0f, BlitCopy);
       for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 5; ++x) {
-          const bool inside = x >= c.left && x < c.left + c.width && y >= c.top && y < c.top + c.height;
+          const bool inside = x >= c.left && x < c.left + c.width && y >= c.top &&
+                              y < c.top + c.height;
           ASSERT_EQ(At(b, x, y), inside ? 0xFF00FF00u : 0u) << x << "," << y;
         }
     }

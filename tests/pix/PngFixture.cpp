@@ -99,8 +99,8 @@ bool WriteAll(png_structp png, png_infop info, const Spec& s, png_bytep* rows,
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, out, Append, NoFlush);
   png_set_IHDR(png, info, png_uint_32(s.width), png_uint_32(s.height), s.bitDepth, s.colourType,
-               s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+               s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (s.colourType == PNG_COLOR_TYPE_PALETTE) {
     png_color palette[16];
     for (int i = 0; i < PaletteSize(s.bitDepth); ++i) palette[i] = PaletteEntry(i);
@@ -166,7 +166,8 @@ std::vector<Pixel32> ExpectedPixels(const Spec& s) {
           const int sr = Sample(x, y, 0, d), sg = Sample(x, y, 1, d), sb = Sample(x, y, 2, d);
           r = To8(sr, d), g = To8(sg, d), b = To8(sb, d);
           if (s.colourType == PNG_COLOR_TYPE_RGB_ALPHA) a = To8(Sample(x, y, 3, d), d);
-          if (s.transparency && sr == KeySample(0, d) && sg == KeySample(1, d) && sb == KeySample(2, d))
+          if (s.transparency && sr == KeySample(0, d) && sg == KeySample(1, d) &&
+              sb == KeySample(2, d))
             a = 0;
           break;
         }

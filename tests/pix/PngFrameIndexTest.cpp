@@ -28,7 +28,9 @@ void Put32(Bytes& out, std::uint32_t v) {
 }
 
 // RGBA, different in every frame and row, with alpha.
-std::uint8_t Channel(int x, int y, int c) { return std::uint8_t(x * 37 + y * 11 + c * 71 + (x * y) % 7); }
+std::uint8_t Channel(int x, int y, int c) {
+  return std::uint8_t(x * 37 + y * 11 + c * 71 + (x * y) % 7);
+}
 
 Pixel32 ExpectedAt(int x, int y) {
   return PIX_MakePixel(Channel(x, y, 0), Channel(x, y, 1), Channel(x, y, 2), Channel(x, y, 3));
@@ -182,18 +184,20 @@ TEST_P(DamagedIndex, FramesStillComeOutRight) {
       PIX_DeferredPngBitmap::FromPngData(png.data(), int(png.size())));
   ASSERT_NE(strip, nullptr);
   EXPECT_EQ(strip->HasFrameIndex(), c.indexAccepted);
-  for (int f = kFrames - 1; f >= 0; --f) ExpectFrame(strip->FrameData(f, kFrames), strip->RowSpan(), f);
+  for (int f = kFrames - 1; f >= 0; --f)
+    ExpectFrame(strip->FrameData(f, kFrames), strip->RowSpan(), f);
   EXPECT_EQ(strip->DecodedBytes() >= kWholeBytes, true) << "fell back to the whole image";
 }
 
 const BadIndex kBadIndexes[] = {
     {"count disagrees with the height",
-     {1, false, [](Bytes& b) { Set32(b, 0, kFrames - 1), b.resize(b.size() - 4); }}, false},
-    {"rows per frame disagree with the height", {1, false, [](Bytes& b) { Set32(b, 4, 5); }},
+     {1, false, [](Bytes& b) { Set32(b, 0, kFrames - 1), b.resize(b.size() - 4); }},
      false},
+    {"rows per frame disagree with the height", {1, false, [](Bytes& b) { Set32(b, 4, 5); }}, false},
     {"zero frames", {1, false, [](Bytes& b) { Set32(b, 0, 0), b.resize(8); }}, false},
     {"offsets out of order",
-     {1, false, [](Bytes& b) {
+     {1, false,
+      [](Bytes& b) {
         const std::uint32_t a = Get32(b, 12), c = Get32(b, 16);
         Set32(b, 12, c), Set32(b, 16, a);
       }},
@@ -203,7 +207,8 @@ const BadIndex kBadIndexes[] = {
     {"length not a whole number of entries", {1, false, [](Bytes& b) { b.push_back(0); }}, false},
     {"index after the image data", {1, true, nullptr}, false},
     {"offset in the middle of a segment",
-     {1, false, [](Bytes& b) { Set32(b, 16, Get32(b, 16) + 3); }}, true},
+     {1, false, [](Bytes& b) { Set32(b, 16, Get32(b, 16) + 3); }},
+     true},
     {"frame's first row reads the row above", {2, false, nullptr}, true},
     {"frame's first row uses Paeth", {4, false, nullptr}, true},
 };

@@ -75,9 +75,7 @@ std::string WriteFile(const fs::path& dir, const std::string& utf8Name, const By
   return std::string(u8.begin(), u8.end());
 }
 
-PIX_MemBitmap* DecodeBytes(const Bytes& b) {
-  return PIX_DecodePngMemory(b.data(), int(b.size()));
-}
+PIX_MemBitmap* DecodeBytes(const Bytes& b) { return PIX_DecodePngMemory(b.data(), int(b.size())); }
 
 TEST(PngDecode, EveryColourTypeAndDepthFromMemory) {
   for (const auto& spec : kImages) {
@@ -180,7 +178,8 @@ TEST(PngDecode, BrokenStreamsGiveNull) {
   ExpectImage(tail.get(), spec);
 
   const fs::path dir = TestFolder();
-  for (const Bytes* data : std::initializer_list<const Bytes*>{&truncated, &badCrc, &badSignature, &seven}) {
+  for (const Bytes* data :
+       std::initializer_list<const Bytes*>{&truncated, &badCrc, &badSignature, &seven}) {
     const std::string path = WriteFile(dir, "broken.png", *data);
     EXPECT_EQ(PIX_DecodePngFile(path.c_str(), nullptr), nullptr);
   }
@@ -235,9 +234,8 @@ TEST(PngDecode, SizeClaimsTheStreamCannotCarryAreRefusedBeforeAllocating) {
   for (const Claim& c : claims) {
     SCOPED_TRACE(c.what);
     ASSERT_LT(c.png.size(), 100u);
-    const std::size_t memoryPeak = pixtest::LargestAllocationDuring([&] {
-      EXPECT_EQ(PIX_DecodePngMemory(c.png.data(), int(c.png.size())), nullptr);
-    });
+    const std::size_t memoryPeak = pixtest::LargestAllocationDuring(
+        [&] { EXPECT_EQ(PIX_DecodePngMemory(c.png.data(), int(c.png.size())), nullptr); });
     if (pixtest::AllocationProbeWorks()) {
       EXPECT_LT(memoryPeak, std::size_t(1) << 20);
     }
@@ -294,7 +292,8 @@ TEST(PngDecode, IntoTheCallersBitmap) {
 TEST(PngDecode, Utf8FileNames) {
   const fs::path dir = TestFolder();
   const pngfixture::Spec spec = {"gray", PNG_COLOR_TYPE_GRAY, 8, false, false, 3, 2};
-  const std::string path = WriteFile(dir, "gr\xC3\xBC\xC3\x9F-\xE2\x82\xAC.png", pngfixture::Encode(spec));
+  const std::string path =
+      WriteFile(dir, "gr\xC3\xBC\xC3\x9F-\xE2\x82\xAC.png", pngfixture::Encode(spec));
   std::unique_ptr<PIX_IBitmap> b(PIX_DecodePngFile(path.c_str(), nullptr));
   ExpectImage(b.get(), spec);
   fs::remove_all(dir);
@@ -309,8 +308,8 @@ TEST(PngOpen, ExtensionCheck) {
     bool passes;
   };
   const Case cases[] = {
-      {"a.png", true},  {"B.PNG", true},     {"c.Png", true},    {"d.png.bak", false},
-      {"epng", false},  {"f.pn", false},     {"g.pngx", false},  {"h.jpg", false},
+      {"a.png", true}, {"B.PNG", true}, {"c.Png", true},   {"d.png.bak", false},
+      {"epng", false}, {"f.pn", false}, {"g.pngx", false}, {"h.jpg", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -339,8 +338,14 @@ TEST(PngOpen, ResourceNameCheck) {
     bool passes;
   };
   const Case cases[] = {
-      {"BG.png", true},      {"MIC.Png", true}, {"knob.PNG", true}, {".png", true},
-      {"BG", false},         {"png", false},    {"a.png.bak", false}, {"", false},
+      {"BG.png", true},
+      {"MIC.Png", true},
+      {"knob.PNG", true},
+      {".png", true},
+      {"BG", false},
+      {"png", false},
+      {"a.png.bak", false},
+      {"", false},
       // Without a dot the text after the first character is tested.
       {"xpng", true},
   };

@@ -24,7 +24,8 @@ TEST(FxBaseConfig, ParsesChannelConfigurations) {
   for (const Case& c : cases) {
     TestPlugin plug(c.text);
     std::vector<std::pair<int, int>> got;
-    for (const ChannelIOConfig& config : plug.ChannelConfigs()) got.push_back({config.inputs, config.outputs});
+    for (const ChannelIOConfig& config : plug.ChannelConfigs())
+      got.push_back({config.inputs, config.outputs});
     EXPECT_EQ(got, c.configs) << '"' << c.text << '"';
     EXPECT_EQ(plug.NumInputChannels(), c.inputs);
     EXPECT_EQ(plug.NumOutputChannels(), c.outputs);
@@ -46,8 +47,8 @@ TEST(FxBaseConfig, LegalIO) {
 TEST(FxBaseConfig, IdentityNamesAreCutToTheirFields) {
   const std::string longName(300, 'a');
   TestPlugin plug;
-  IFxOffline cut(nullptr, longName.c_str(), longName.c_str(), longName.c_str(), 1, 2, 3, "1-1", 0, 0,
-                 false, false, false);
+  IFxOffline cut(nullptr, longName.c_str(), longName.c_str(), longName.c_str(), 1, 2, 3, "1-1", 0,
+                 0, false, false, false);
   EXPECT_EQ(std::string(cut.EffectName()), std::string(127, 'a'));
   EXPECT_EQ(std::string(cut.ProductName()), std::string(127, 'a'));
   EXPECT_EQ(std::string(cut.MakerName()), std::string(127, 'a'));

@@ -24,8 +24,7 @@ TEST(HostCallGuard, ExceptionsBecomeTheEntrysFailureAnswer) {
   const GuardCase cases[] = {
       {"returns", [] { return kOk; }, kOk, kOk},
       {"runs out of memory", []() -> Answer { throw std::bad_alloc(); }, kNoMemory, kFailed},
-      {"throws something else", []() -> Answer { throw std::runtime_error("x"); }, kOther,
-       kFailed},
+      {"throws something else", []() -> Answer { throw std::runtime_error("x"); }, kOther, kFailed},
       {"throws a non-exception", []() -> Answer { throw 7; }, kOther, kFailed},
   };
   for (const GuardCase& c : cases) {

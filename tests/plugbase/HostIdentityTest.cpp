@@ -13,10 +13,18 @@ TEST(HostIdentity, ProductNamesMapToCodes) {
     int32_t code;
   };
   const Case cases[] = {
-      {"REAPER", 1},           {"Cubase Pro 10", 3},   {"Steinberg Nuendo", 4},
-      {"Ableton Live 10", 9},  {"PreSonus Studio One", 26}, {"", 0},
-      {"My Host", 0},          {"Nuendo and Cubase", 3}, {"Deliverance", 9},
-      {"VST3PluginTestHost", 27}, {"Renoise", 29},      {"Standalone", 24},
+      {"REAPER", 1},
+      {"Cubase Pro 10", 3},
+      {"Steinberg Nuendo", 4},
+      {"Ableton Live 10", 9},
+      {"PreSonus Studio One", 26},
+      {"", 0},
+      {"My Host", 0},
+      {"Nuendo and Cubase", 3},
+      {"Deliverance", 9},
+      {"VST3PluginTestHost", 27},
+      {"Renoise", 29},
+      {"Standalone", 24},
       {nullptr, 0},
   };
   for (const Case& c : cases) {
@@ -39,7 +47,8 @@ TEST(PackedVersion, Conversions) {
     int32_t decimal;
     uint32_t packed;
   };
-  for (const Case& c : {Case{10000, 0x00010000}, Case{0, 0}, Case{5010, 0x0000320A}, Case{20304, 0x00020304}}) {
+  for (const Case& c :
+       {Case{10000, 0x00010000}, Case{0, 0}, Case{5010, 0x0000320A}, Case{20304, 0x00020304}}) {
     EXPECT_EQ(PackedVersionFromDecimal(c.decimal), c.packed) << c.decimal;
   }
 }

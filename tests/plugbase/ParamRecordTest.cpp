@@ -91,7 +91,8 @@ TEST(ParamRecord, IntegerSnapsToStepWhenSetFromNormalized) {
     double n;
     double expected;
   };
-  for (const Case& c : {Case{0.5, 1.0}, Case{0.49, 0.0}, Case{0.4, 0.0}, Case{1.0, 1.0}, Case{7.0, 1.0}}) {
+  for (const Case& c :
+       {Case{0.5, 1.0}, Case{0.49, 0.0}, Case{0.4, 0.0}, Case{1.0, 1.0}, Case{7.0, 1.0}}) {
     p.ApplyNormalized(c.n);
     EXPECT_EQ(p.value, c.expected) << c.n;
   }
@@ -148,8 +149,8 @@ TEST(ParamRecord, FormatValueText) {
     const char* text;
   };
   const Case cases[] = {
-      {&knob, 0.5, kN, "5.0"},   {&knob, 3.0, kP, "3.0"}, {&knob, 10.0, kP, "10.0"},
-      {&toggle, 1.0, kP, "1"},  {&toggle, 0.9, kP, "0"}, {&negated, 2.0, kP, "-2.0"},
+      {&knob, 0.5, kN, "5.0"},     {&knob, 3.0, kP, "3.0"}, {&knob, 10.0, kP, "10.0"},
+      {&toggle, 1.0, kP, "1"},     {&toggle, 0.9, kP, "0"}, {&negated, 2.0, kP, "-2.0"},
       {&knob, 1e300, kP, nullptr},
   };
   for (const Case& c : cases) {

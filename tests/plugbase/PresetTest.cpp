@@ -15,7 +15,8 @@ class FivePlugin : public TestPlugin {
   explicit FivePlugin(int presets = 1) : TestPlugin("1-1 2-2", 5, presets) {
     GetParam(4)->SetUpInteger("Switch", 1, 0, 1, "", "");
     const double defaults[] = {0, 5, 5, 5};
-    for (int i = 0; i < 4; ++i) GetParam(i)->SetUpNumeric("Knob", defaults[i], 0, 10, 0.1, "", "", 1.0);
+    for (int i = 0; i < 4; ++i)
+      GetParam(i)->SetUpNumeric("Knob", defaults[i], 0, 10, 0.1, "", "", 1.0);
   }
   std::vector<double> Values() {
     std::vector<double> v;
@@ -77,7 +78,11 @@ TEST(StateRead, BodiesOfEveryLength) {
   // that a value kept, set or cleared each shows.
   const std::vector<double> before = {2, 3, 4, 6, 0};
   Case cases[] = {
-      {"16 bytes: two set, the third cleared, the rest kept", Doubles({7, 8, 9}, 16), 0, -1, {7, 8, 0, 6, 0}},
+      {"16 bytes: two set, the third cleared, the rest kept",
+       Doubles({7, 8, 9}, 16),
+       0,
+       -1,
+       {7, 8, 0, 6, 0}},
       {"longer than needed", Doubles({1, 2, 3, 4, 1, 99, 99}), 0, 40, {1, 2, 3, 4, 1}},
       {"out of range clamped", Doubles({-4, 12, 5, 5, 0.5}), 0, 40, {0, 10, 5, 5, 0.5}},
       {"negative start reads nothing", Doubles({1, 2, 3, 4, 1}), -1, -1, before},
@@ -183,9 +188,9 @@ TEST(Presets, BrokenBanksStopTheLoadSafely) {
 
     EXPECT_EQ(target.UnserializePresets(bank, 0), -1) << c.what;
     EXPECT_STREQ(target.GetPreset(0)->name, "A") << c.what;
-    EXPECT_STREQ(target.GetPreset(1)->name, "A") << c.what;  // the name read last
+    EXPECT_STREQ(target.GetPreset(1)->name, "A") << c.what;    // the name read last
     EXPECT_FALSE(target.GetPreset(1)->initialized) << c.what;  // flag kept
-    EXPECT_EQ(target.GetParam(0)->value, 4.0) << c.what;     // current preset restored
+    EXPECT_EQ(target.GetParam(0)->value, 4.0) << c.what;       // current preset restored
   }
 }
 

@@ -48,10 +48,10 @@ TEST(StateChunk, TextReadsNeverLeaveTheBuffer) {
     int result;
   };
   const Case cases[] = {
-      {3, 3, 7},             // whole text
-      {10, 3, 14},           // overruns: position after it, nothing read
-      {-5, 3, -1},           // negative length
-      {INT32_MAX, 3, -1},    // absurd length: the position cannot be formed
+      {3, 3, 7},           // whole text
+      {10, 3, 14},         // overruns: position after it, nothing read
+      {-5, 3, -1},         // negative length
+      {INT32_MAX, 3, -1},  // absurd length: the position cannot be formed
   };
   for (const Case& c : cases) {
     StateChunk chunk;

@@ -9,8 +9,8 @@
 class TestPlugin : public IFxOffline {
  public:
   TestPlugin(const char* config = "1-1 2-2", int params = 3, int presets = 2)
-      : IFxOffline(nullptr, "Test", "", "Maker", 0x00010000, 0x54455354, 0x4D4B5221, config,
-                   params, presets, false, false, false) {}
+      : IFxOffline(nullptr, "Test", "", "Maker", 0x00010000, 0x54455354, 0x4D4B5221, config, params,
+                   presets, false, false, false) {}
 
   void ParamChanged(int index) override {
     IFxBase::ParamChanged(index);
@@ -25,4 +25,3 @@ class TestPlugin : public IFxOffline {
   std::vector<std::pair<int, double>> informed;
   int presetChanges = 0;
 };
-

@@ -18,7 +18,8 @@ class DrawFlags : public testing::TestWithParam<TextPath> {
   GdiPathAvailable gdi;
   std::unique_ptr<PIX_CachedFont> font = MakeFont(FontGdiDrawingAllowed);
 
-  std::unique_ptr<PIX_MemBitmap> Draw(const PIX_Rect& rect, unsigned flags, const char* text = kText) {
+  std::unique_ptr<PIX_MemBitmap> Draw(const PIX_Rect& rect, unsigned flags,
+                                      const char* text = kText) {
     auto b = MakeCanvas(kW, kH);
     PIX_Rect r = rect;
     font->RenderText(b.get(), text, -1, r, flags | PathFlags(GetParam()));
@@ -78,8 +79,8 @@ TEST_P(DrawFlags, MeasuringReturnsTheBoxAndDrawsNothing) {
   EXPECT_EQ(box.bottom, font->GetLineSpacing());
   auto b = MakeCanvas(kW, kH);
   PIX_Rect r{5, 7, 90, 30};
-  const int height = font->RenderText(b.get(), kText, -1, r, TextCenter | TextMeasureOnly |
-                                                                   PathFlags(GetParam()));
+  const int height =
+      font->RenderText(b.get(), kText, -1, r, TextCenter | TextMeasureOnly | PathFlags(GetParam()));
   EXPECT_EQ(height, box.bottom);
   EXPECT_EQ(r.left, 5);
   EXPECT_EQ(r.top, 7);
@@ -109,11 +110,12 @@ TEST_P(DrawFlags, TextPastTheBitmapEdgeIsCutThere) {
   ASSERT_TRUE(ink.Any());
   // The same text moved so that it hangs over each edge of the bitmap: what
   // is still inside is the same pixels, nothing else changes.
-  const int shifts[][2] = {{-(ink.left + 4), 0}, {kW - ink.left - 5, 0}, {0, -(ink.top + 3)},
-                           {0, kH - ink.top - 4}, {-100000, 0}, {0, 1 << 29}};
+  const int shifts[][2] = {{-(ink.left + 4), 0},  {kW - ink.left - 5, 0}, {0, -(ink.top + 3)},
+                           {0, kH - ink.top - 4}, {-100000, 0},           {0, 1 << 29}};
   for (const auto& s : shifts) {
     SCOPED_TRACE(testing::Message() << "shift " << s[0] << ", " << s[1]);
-    const PIX_Rect moved{kRect.left + s[0], kRect.top + s[1], kRect.right + s[0], kRect.bottom + s[1]};
+    const PIX_Rect moved{kRect.left + s[0], kRect.top + s[1], kRect.right + s[0],
+                         kRect.bottom + s[1]};
     auto b = Draw(moved, TextNoClip);
     EXPECT_EQ(MaxShiftedDifference(*whole, *b, s[0], s[1]), 0);
     // Clipped to a rectangle that leaves the bitmap, too.
@@ -124,7 +126,8 @@ TEST_P(DrawFlags, TextPastTheBitmapEdgeIsCutThere) {
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, DrawFlags, testing::Values(TextPath::Gdi, TextPath::GlyphCache),
                          [](const testing::TestParamInfo<TextPath>& p) {
-                           return p.param == TextPath::Gdi ? std::string("Gdi") : std::string("GlyphCache");
+                           return p.param == TextPath::Gdi ? std::string("Gdi")
+                                                           : std::string("GlyphCache");
                          });
 
 // The glyph cache's own line rules.

@@ -15,7 +15,8 @@ constexpr int kW = 120, kH = 120;
 const char* const kText = "Hxg";
 
 std::unique_ptr<PIX_MemBitmap> DrawWith(PIX_CachedFont& font, unsigned flags = 0,
-                                        const char* text = kText, PIX_Rect rect = {10, 10, kW, kH}) {
+                                        const char* text = kText,
+                                        PIX_Rect rect = {10, 10, kW, kH}) {
   auto b = MakeCanvas(kW, kH);
   font.RenderText(b.get(), text, -1, rect, flags);
   return b;
@@ -79,7 +80,8 @@ TEST(FontFlags, MonochromeDrawsOnlyFullCoverage) {
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x) {
       const Pixel32 p = At(*b, x, y);
-      ASSERT_TRUE(p == kWhite || p == kBlack) << std::hex << p << " at " << std::dec << x << "," << y;
+      ASSERT_TRUE(p == kWhite || p == kBlack)
+          << std::hex << p << " at " << std::dec << x << "," << y;
     }
   // The same at half alpha: one shade only.
   mono->SetBlending(BlitCopy, 0.5f);
@@ -185,7 +187,10 @@ TEST(FontFlags, AsciiOnlyFontsRenderAtSetUpAndNothingElse) {
   const PIX_Rect accented = Measure(*font, "\xC3\xA9");
   EXPECT_EQ(accented.right, 0);
   EXPECT_EQ(font->FindGlyph(0xE9), nullptr);
-  EXPECT_EQ(Measure(*font, "A\xC3\xA9" "A").right, Measure(*font, "AA").right);
+  EXPECT_EQ(Measure(*font, "A\xC3\xA9"
+                           "A")
+                .right,
+            Measure(*font, "AA").right);
 }
 
 }  // namespace

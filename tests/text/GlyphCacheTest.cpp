@@ -17,7 +17,8 @@ TEST(GlyphCache, RecordsForCodePointsBelowAndAbove128) {
   auto font = MakeFont(0);
   EXPECT_EQ(font->FindGlyph('A'), nullptr);
   // Accented letters, a CJK character, the euro sign, in no particular order.
-  const char* text = "\xE4\xB8\xAD" "A\xC3\xBC\xE2\x82\xAC\xC3\xA9\xC3\x9F";
+  const char* text = "\xE4\xB8\xAD"
+                     "A\xC3\xBC\xE2\x82\xAC\xC3\xA9\xC3\x9F";
   const int codes[] = {0x4E2D, 'A', 0xFC, 0x20AC, 0xE9, 0xDF};
   auto b = MakeCanvas(200, 40);
   PIX_Rect r{2, 2, 200, 40};
@@ -47,7 +48,10 @@ TEST(GlyphCache, RecordsForCodePointsBelowAndAbove128) {
 TEST(GlyphCache, FourByteSequencesDrawAsASpace) {
   auto font = MakeFont(0);
   // U+1F600, outside every font's basic plane.
-  EXPECT_EQ(Measure(*font, "a\xF0\x9F\x98\x80" "b").right, Measure(*font, "a b").right);
+  EXPECT_EQ(Measure(*font, "a\xF0\x9F\x98\x80"
+                           "b")
+                .right,
+            Measure(*font, "a b").right);
   EXPECT_EQ(font->FindGlyph(0x1F600), nullptr);
 }
 
@@ -58,10 +62,20 @@ struct BadBytes {
 };
 
 const BadBytes kBadBytes[] = {
-    {"stray continuation byte", "a\x80" "b", "a\xC2\x80" "b"},
-    {"lead byte above F4", "a\xF8" "b", "a\xC3\xB8" "b"},
+    {"stray continuation byte",
+     "a\x80"
+     "b",
+     "a\xC2\x80"
+     "b"},
+    {"lead byte above F4",
+     "a\xF8"
+     "b",
+     "a\xC3\xB8"
+     "b"},
     {"overlong lead C0", "a\xC0\xAF", "a\xC3\x80\xC2\xAF"},
-    {"bad continuation", "\xE4\x41\x42", "\xC3\xA4" "AB"},
+    {"bad continuation", "\xE4\x41\x42",
+     "\xC3\xA4"
+     "AB"},
     {"sequence cut by the length", "a\xE4\xB8", "a\xC3\xA4\xC2\xB8"},
     {"four-byte lead at the end", "ab\xF0", "ab\xC3\xB0"},
 };
@@ -74,7 +88,8 @@ TEST(GlyphCache, BadUtf8DrawsTheLeadByteAloneAndNeverReadsPastTheLength) {
     GuardedBuffer guarded(c.bytes.data(), c.bytes.size());
     ASSERT_TRUE(guarded.Ok());
     const int length = int(c.bytes.size());
-    EXPECT_EQ(Measure(*font, guarded.Data(), 0, length).right, Measure(*font, c.sameAs.c_str()).right);
+    EXPECT_EQ(Measure(*font, guarded.Data(), 0, length).right,
+              Measure(*font, c.sameAs.c_str()).right);
     auto b = MakeCanvas(100, 30);
     PIX_Rect r{2, 2, 100, 30};
     font->RenderText(b.get(), guarded.Data(), length, r, 0);
@@ -114,7 +129,8 @@ TEST(GlyphCache, AGlyphThatDrawsNothingTakesNoSpace) {
 #ifndef _WIN32
   // The zero-width space measures as an empty box in our stand-in: marked
   // empty, it takes no room. (GDI under Wine gives every character a box.)
-  const PIX_Rect with = Measure(*font, "a\xE2\x80\x8B" "b");
+  const PIX_Rect with = Measure(*font, "a\xE2\x80\x8B"
+                                       "b");
   const GlyphRecord* g = font->FindGlyph(0x200B);
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->coverageOffset, GlyphRecord::kGlyphEmpty);
@@ -178,8 +194,10 @@ TEST(GlyphCache, BlendModesCombineTheTextColour) {
     int mode;
     Pixel32 background;
     bool darker;  // the ink is darker than the background, else lighter
-  } const cases[] = {{BlitCopy, kWhite, true}, {BlitMultiply, kWhite, true},
-                     {BlitAdd, 0xFF202020u, false}, {BlitDodge, 0xFF404040u, false}};
+  } const cases[] = {{BlitCopy, kWhite, true},
+                     {BlitMultiply, kWhite, true},
+                     {BlitAdd, 0xFF202020u, false},
+                     {BlitDodge, 0xFF404040u, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.mode);
     font->SetBlending(c.mode, 1.0f);

@@ -6,8 +6,8 @@
 // either drawing must match a pixel of the other at most kColumns columns
 // away within kTolerance per colour channel: GDI places the glyphs of a
 // string by its own rounding, up to two columns off the sum of the
-// single-character widths it measures (Wine does), and blends anti-aliased edges its own way; our stand-in
-// rounds coverage / 255 where the cache weights by (coverage + 1) / 256.
+// single-character widths it measures (Wine does), and blends anti-aliased edges its own way; our
+// stand-in rounds coverage / 255 where the cache weights by (coverage + 1) / 256.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,7 +46,8 @@ int MaxNearDifference(PIX_IBitmap& a, PIX_IBitmap& b, int columns) {
 }
 
 const char* const kLabels[] = {"Cabinet Size 7.5 dB", "Mic Placement", "gjpqy |[]{} 0123456789",
-                               "\xC3\x84rger \xC3\xBC" "ber \xC3\xA9t\xC3\xA9"};
+                               "\xC3\x84rger \xC3\xBC"
+                               "ber \xC3\xA9t\xC3\xA9"};
 
 template <typename Bitmap>
 void CompareOn(PIX_CachedFont& font, Pixel32 background) {

@@ -93,7 +93,8 @@ inline int MaxShiftedDifference(PIX_IBitmap& a, PIX_IBitmap& b, int dx, int dy) 
 }
 
 // The text's box as the font measures it.
-inline PIX_Rect Measure(PIX_CachedFont& font, const char* text, unsigned flags = 0, int length = -1) {
+inline PIX_Rect Measure(PIX_CachedFont& font, const char* text, unsigned flags = 0,
+                        int length = -1) {
   PIX_Rect r{0, 0, 0, 0};
   font.RenderText(nullptr, text, length, r, flags | TextMeasureOnly);
   return r;
@@ -107,7 +108,9 @@ inline const char* PathName(TextPath p) { return p == TextPath::Gdi ? "GDI" : "g
 inline void PrintTo(TextPath p, std::ostream* os) { *os << PathName(p); }
 
 // Flags that select the path for a font set up with FontGdiDrawingAllowed.
-inline unsigned PathFlags(TextPath p) { return p == TextPath::Gdi ? 0u : unsigned(TextForceGlyphCache); }
+inline unsigned PathFlags(TextPath p) {
+  return p == TextPath::Gdi ? 0u : unsigned(TextForceGlyphCache);
+}
 
 // Makes the GDI path available (not decided by the Wine check) for the
 // test's duration.

@@ -85,8 +85,10 @@ TEST(StyledText, MeasureKeepsTheAlignedEdge) {
   const PIX_Rect box = Measure(*font, "Level 4.5");
   const int w = box.right, h = box.bottom;
   ASSERT_GT(w, 0);
-  const MeasureCase cases[] = {{AlignLeft, {10, 5, 200, 40}}, {AlignCenter, {10, 5, 201, 40}},
-                               {AlignRight, {10, 5, 200, 40}}, {7, {0, 0, 100, 10}}};
+  const MeasureCase cases[] = {{AlignLeft, {10, 5, 200, 40}},
+                               {AlignCenter, {10, 5, 201, 40}},
+                               {AlignRight, {10, 5, 200, 40}},
+                               {7, {0, 0, 100, 10}}};
   for (const MeasureCase& c : cases) {
     SCOPED_TRACE(c.alignment);
     style.alignment = c.alignment;

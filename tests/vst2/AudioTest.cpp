@@ -264,8 +264,8 @@ TEST(Vst2AudioHostFaults, RatesOutsideTheHardwareRangeKeepTheLastGoodRate) {
   struct RateCase {
     float rate;
     bool taken;
-  } cases[] = {{1.0f, false},     {10.0f, false},      {99.0f, false},  {768001.0f, false},
-               {2.0e6f, false},   {1234567.8f, false}, {1.0e9f, false}, {100.0f, true},
+  } cases[] = {{1.0f, false},      {10.0f, false},      {99.0f, false},  {768001.0f, false},
+               {2.0e6f, false},    {1234567.8f, false}, {1.0e9f, false}, {100.0f, true},
                {1234.5678f, true}, {768000.0f, true}};
   const int frames = 4800;
   auto run = [&](const float* rate) {

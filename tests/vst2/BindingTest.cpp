@@ -50,12 +50,9 @@ VstIntPtr FakeHostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr 
     case audioMasterGetProductString:
       std::strcpy(static_cast<char*>(ptr), host.product.c_str());
       return 1;
-    case audioMasterGetVendorVersion:
-      return host.vendorVersion;
-    case audioMasterGetCurrentProcessLevel:
-      return host.level;
-    case audioMasterGetTime:
-      return reinterpret_cast<VstIntPtr>(host.time);
+    case audioMasterGetVendorVersion: return host.vendorVersion;
+    case audioMasterGetCurrentProcessLevel: return host.level;
+    case audioMasterGetTime: return reinterpret_cast<VstIntPtr>(host.time);
     case audioMasterProcessEvents: {
       const VstEvents* events = static_cast<const VstEvents*>(ptr);
       if (events->numEvents == 1 && events->events[0]->type == kVstSysExType) {
@@ -63,8 +60,7 @@ VstIntPtr FakeHostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr 
       }
       return 1;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -80,9 +76,8 @@ struct Shape {
 class ProbeEffect : public IFxVST {
  public:
   explicit ProbeEffect(const Shape& s)
-      : IFxVST(&FakeHostCallback, "Probe", "Probe Product", "Probe Maker", 0x00010203,
-               0x50726F62, 0x4D616B72, s.config, s.params, s.presets, s.midi, false,
-               s.instrument) {
+      : IFxVST(&FakeHostCallback, "Probe", "Probe Product", "Probe Maker", 0x00010203, 0x50726F62,
+               0x4D616B72, s.config, s.params, s.presets, s.midi, false, s.instrument) {
     for (int i = 0; i < NumParams(); ++i) {
       GetParam(i)->SetUpNumeric("p", 0.0, 0.0, 1.0, 1.0, "dB", "", 1.0);
     }
@@ -106,7 +101,6 @@ class ProbeEffect : public IFxVST {
   std::string editorLog;
   std::vector<std::string> hooks;
 };
-
 
 class Vst2Binding : public ::testing::Test {
  protected:
@@ -134,16 +128,43 @@ struct RecordCase {
 TEST_F(Vst2Binding, RecordFollowsTheEffectsShape) {
   const VstInt32 base = effFlagsCanReplacing | effFlagsCanDoubleReplacing;
   const RecordCase cases[] = {
-      {"mono and stereo", {}, base | effFlagsCanMono, 1, 2, kSpeakerArrStereo, 2,
-       kSpeakerArrStereo, kPlugCategEffect},
-      {"stereo only", {"2-2"}, base, 1, 2, kSpeakerArrStereo, 2, kSpeakerArrStereo,
+      {"mono and stereo",
+       {},
+       base | effFlagsCanMono,
+       1,
+       2,
+       kSpeakerArrStereo,
+       2,
+       kSpeakerArrStereo,
        kPlugCategEffect},
-      {"no presets", {"1-1", 2, 0}, base | effFlagsCanMono, 1, 1, kSpeakerArrMono, 1,
-       kSpeakerArrMono, kPlugCategEffect},
-      {"three presets", {"2-2", 2, 3}, base, 3, 2, kSpeakerArrStereo, 2, kSpeakerArrStereo,
+      {"stereo only", {"2-2"}, base, 1, 2, kSpeakerArrStereo, 2, kSpeakerArrStereo, kPlugCategEffect},
+      {"no presets",
+       {"1-1", 2, 0},
+       base | effFlagsCanMono,
+       1,
+       1,
+       kSpeakerArrMono,
+       1,
+       kSpeakerArrMono,
        kPlugCategEffect},
-      {"instrument without inputs", {"0-6", 1, 1, true, true}, base, 1, 0, kSpeakerArrEmpty, 6,
-       kSpeakerArrUserDefined, kPlugCategSynth},
+      {"three presets",
+       {"2-2", 2, 3},
+       base,
+       3,
+       2,
+       kSpeakerArrStereo,
+       2,
+       kSpeakerArrStereo,
+       kPlugCategEffect},
+      {"instrument without inputs",
+       {"0-6", 1, 1, true, true},
+       base,
+       1,
+       0,
+       kSpeakerArrEmpty,
+       6,
+       kSpeakerArrUserDefined,
+       kPlugCategSynth},
   };
   for (const RecordCase& c : cases) {
     ProbeEffect fx(c.shape);
@@ -515,8 +536,8 @@ TEST_F(Vst2Binding, MidiEffectsAskForMidiAndSayTheyCan) {
   float* outputs[2] = {out[0], out[1]};
   fx.Effect()->processReplacing(fx.Effect(), inputs, outputs, 32);
   EXPECT_EQ(host.Opcodes(), (std::vector<VstInt32>{audioMasterWantMidi}));
-  for (const char* text : {"sendVstEvents", "sendVstMidiEvent", "receiveVstEvents",
-                           "receiveVstMidiEvent"}) {
+  for (const char* text :
+       {"sendVstEvents", "sendVstMidiEvent", "receiveVstEvents", "receiveVstMidiEvent"}) {
     EXPECT_EQ(Dispatch(fx, effCanDo, 0, 0, const_cast<char*>(text)), 1) << text;
   }
 }
@@ -546,7 +567,10 @@ TEST_F(Vst2Binding, DisplayTextsDecideTextEntryAndLabels) {
     const char* display;
     const char* label;
   } cases[] = {
-      {"On", 1, "On", ""}, {"Maybe", 0, "On", ""}, {"1", 0, "On", ""}, {"Off", 1, "Off", ""},
+      {"On", 1, "On", ""},
+      {"Maybe", 0, "On", ""},
+      {"1", 0, "On", ""},
+      {"Off", 1, "Off", ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Dispatch(fx, effString2Parameter, 0, 0, const_cast<char*>(c.entry)), c.result)

@@ -207,11 +207,16 @@ TEST_F(Vst2Dispatcher, TextsAreCutAtThePublishedLimits) {
 
 TEST_F(Vst2Dispatcher, CanDo) {
   const std::pair<const char*, VstIntPtr> cases[] = {
-      {"receiveVstTimeInfo", 1},        {"hasCockosExtensions", 0xBEEF0000},
-      {"hasCockosViewAsConfig", 0xBEEF0000}, {"bypass", 0},
-      {"receiveVstEvents", 0},          {"receiveVstMidiEvent", 0},
-      {"sendVstEvents", 0},             {"sendVstMidiEvent", 0},
-      {"receivevsttimeinfo", 0},        {"", 0},
+      {"receiveVstTimeInfo", 1},
+      {"hasCockosExtensions", 0xBEEF0000},
+      {"hasCockosViewAsConfig", 0xBEEF0000},
+      {"bypass", 0},
+      {"receiveVstEvents", 0},
+      {"receiveVstMidiEvent", 0},
+      {"sendVstEvents", 0},
+      {"sendVstMidiEvent", 0},
+      {"receivevsttimeinfo", 0},
+      {"", 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(fx.Dispatch(effCanDo, 0, 0, const_cast<char*>(c.first)), c.second) << c.first;
@@ -302,8 +307,7 @@ TEST_F(Vst2Dispatcher, SpeakerArrangementsAnswered) {
   VstSpeakerArrangement mono = {};
   mono.type = kSpeakerArrMono;
   mono.numChannels = 1;
-  EXPECT_EQ(fx.Dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&mono), &mono),
-            1);
+  EXPECT_EQ(fx.Dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&mono), &mono), 1);
   EXPECT_EQ(in->numChannels, 2);
   EXPECT_EQ(fx.Dispatch(effSetSpeakerArrangement), 1);
 }
@@ -363,9 +367,8 @@ TEST_F(Vst2Dispatcher, ChunksRoundTripIntoAnotherInstance) {
     ASSERT_FALSE(chunk.empty());
     HostedEffect target;
     target.Start(44100.0f, 512);
-    EXPECT_EQ(target.Dispatch(effSetChunk, index, static_cast<VstIntPtr>(chunk.size()),
-                              chunk.data()),
-              1)
+    EXPECT_EQ(
+        target.Dispatch(effSetChunk, index, static_cast<VstIntPtr>(chunk.size()), chunk.data()), 1)
         << index;
     // A host may also hand the module's own chunk bytes straight back.
     void* own = nullptr;
@@ -439,15 +442,21 @@ struct TextToValue {
 
 TEST_F(Vst2Dispatcher, StringToParameter) {
   const TextToValue cases[] = {
-      {2, "12", 1, "10.0"}, {2, "2.5", 1, "2.5"}, {0, "-3", 1, "0.0"}, {4, "0", 1, "0"},
+      {2, "12", 1, "10.0"},
+      {2, "2.5", 1, "2.5"},
+      {0, "-3", 1, "0.0"},
+      {4, "0", 1, "0"},
 #ifdef _WIN32
       // The Windows C library reads no number from "nan": 0.
-      {2, "nan", 1, "0.0"}, {2, "2.5", 1, "2.5"},
+      {2, "nan", 1, "0.0"},
+      {2, "2.5", 1, "2.5"},
 #else
       // The GNU C library reads a NaN, which must not reach the parameter.
       {2, "nan", 0, "2.5"},
 #endif
-      {2, "abc", 1, "0.0"}, {1, nullptr, 1, "5.0"}, {5, "1", 0, nullptr},
+      {2, "abc", 1, "0.0"},
+      {1, nullptr, 1, "5.0"},
+      {5, "1", 0, nullptr},
       {-1, nullptr, 0, nullptr},
   };
   for (const TextToValue& c : cases) {
@@ -494,8 +503,10 @@ TEST_F(Vst2Dispatcher, EventsReachTheEffect) {
     VstInt32 numEvents;
     VstIntPtr reserved;
     VstEvent* events[4];
-  } list = {3, 0, {reinterpret_cast<VstEvent*>(&sysex), nullptr,
-                   reinterpret_cast<VstEvent*>(&note), nullptr}};
+  } list = {
+      3,
+      0,
+      {reinterpret_cast<VstEvent*>(&sysex), nullptr, reinterpret_cast<VstEvent*>(&note), nullptr}};
   fx.host.ClearCalls();
   EXPECT_EQ(fx.Dispatch(effProcessEvents, 0, 0, &list), 1);
   // This effect passes MIDI it receives on to the host; SysEx stays inside.

@@ -71,19 +71,19 @@ TEST_P(Vst2HostOrder, EffectWorksAndCloses) {
 using S = Step;
 INSTANTIATE_TEST_SUITE_P(
     Hosts, Vst2HostOrder,
-    ::testing::Values(
-        HostOrder{"RateAndSizeBeforeOpen",
-                  {S::Rate, S::Size, S::Open, S::Program0, S::Precision, S::Resume, S::Process,
-                   S::Suspend}},
-        HostOrder{"OpenThenResumeAtOnce",
-                  {S::Open, S::Resume, S::Rate, S::Size, S::Precision, S::NoEvents, S::Process,
-                   S::NoEvents, S::Process}},
-        HostOrder{"ProcessWithoutOpenOrSizes", {S::Process}},
-        HostOrder{"ReconfigureWhileRunning",
-                  {S::Open, S::Rate, S::Size, S::Resume, S::Process, S::Suspend, S::Size,
-                   S::Resume, S::Process}},
-        HostOrder{"CloseWhileResumed", {S::Open, S::Resume, S::Process}},
-        HostOrder{"ProgramBeforeOpen", {S::Program0, S::Open, S::Rate, S::Size, S::Process}}),
+    ::testing::Values(HostOrder{"RateAndSizeBeforeOpen",
+                                {S::Rate, S::Size, S::Open, S::Program0, S::Precision, S::Resume,
+                                 S::Process, S::Suspend}},
+                      HostOrder{"OpenThenResumeAtOnce",
+                                {S::Open, S::Resume, S::Rate, S::Size, S::Precision, S::NoEvents,
+                                 S::Process, S::NoEvents, S::Process}},
+                      HostOrder{"ProcessWithoutOpenOrSizes", {S::Process}},
+                      HostOrder{"ReconfigureWhileRunning",
+                                {S::Open, S::Rate, S::Size, S::Resume, S::Process, S::Suspend,
+                                 S::Size, S::Resume, S::Process}},
+                      HostOrder{"CloseWhileResumed", {S::Open, S::Resume, S::Process}},
+                      HostOrder{"ProgramBeforeOpen",
+                                {S::Program0, S::Open, S::Rate, S::Size, S::Process}}),
     [](const ::testing::TestParamInfo<HostOrder>& info) { return std::string(info.param.name); });
 
 struct BadCall {

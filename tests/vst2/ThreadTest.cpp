@@ -86,7 +86,8 @@ TEST(Vst2Threads, AudioRunsWhileAnotherThreadChangesParametersAndLoadsChunks) {
       float* in[2] = {inL.data(), inR.data()};
       float* out[2] = {outL.data(), outR.data()};
       fx.effect->processReplacing(fx.effect, in, out, 256);
-      for (int f = 0; f < 256; ++f) finite = finite && std::isfinite(outL[f]) && std::isfinite(outR[f]);
+      for (int f = 0; f < 256; ++f)
+        finite = finite && std::isfinite(outL[f]) && std::isfinite(outR[f]);
     }
     audioDone = true;
   });
@@ -107,8 +108,7 @@ TEST(Vst2Threads, AudioRunsWhileAnotherThreadChangesParametersAndLoadsChunks) {
   EXPECT_GT(controlRounds.load(), 0);
 
   // The last load wins whole: every parameter from the same chunk.
-  EXPECT_EQ(fx.Dispatch(effSetChunk, 1, static_cast<VstIntPtr>(chunks[0].size()),
-                        chunks[0].data()),
+  EXPECT_EQ(fx.Dispatch(effSetChunk, 1, static_cast<VstIntPtr>(chunks[0].size()), chunks[0].data()),
             1);
   EXPECT_EQ(ProgramChunk(fx), chunks[0]);
 }

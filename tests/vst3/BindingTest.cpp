@@ -24,8 +24,8 @@ namespace {
 class ProbeEffect : public IFxVST3 {
  public:
   ProbeEffect()
-      : IFxVST3(nullptr, "Probe", "", "Maker", 0x00010000, 0x50726F62, 0x4D616B72, "1-1 2-2", 3,
-                2, false, false, false) {
+      : IFxVST3(nullptr, "Probe", "", "Maker", 0x00010000, 0x50726F62, 0x4D616B72, "1-1 2-2", 3, 2,
+                false, false, false) {
     GetParam(0)->SetUpNumeric("Gain", 0.0, 0.0, 10.0, 0.1, "dB", "Amp", 1.0);
     GetParam(1)->SetUpNumeric("Tone", 5.0, 0.0, 10.0, 0.1, "", "EQ", 1.0);
     GetParam(2)->SetUpInteger("Drive", 1.0, 0.0, 3.0, "", "Amp");
@@ -52,7 +52,6 @@ struct ProbeDeleter {
   void operator()(ProbeEffect* p) const { p->release(); }
 };
 using Probe = std::unique_ptr<ProbeEffect, ProbeDeleter>;
-
 
 class RecordingHandler : public host::ComponentHandler {
  public:
@@ -84,8 +83,13 @@ TEST(Vst3Binding, HostIsIdentifiedFromTheApplicationName) {
   struct Row {
     const char* name;  // null: no host application behind the context
     int32_t code;
-  } rows[] = {{"REAPER", 1}, {"Cubase Pro 10", 3}, {"Steinberg Nuendo", 4},
-              {"PreSonus Studio One", 26}, {"My Host", 0}, {"", 0}, {nullptr, -1}};
+  } rows[] = {{"REAPER", 1},
+              {"Cubase Pro 10", 3},
+              {"Steinberg Nuendo", 4},
+              {"PreSonus Studio One", 26},
+              {"My Host", 0},
+              {"", 0},
+              {nullptr, -1}};
   for (const Row& r : rows) {
     Probe fx(new ProbeEffect);
     host::HostApplication app(r.name ? r.name : "");
@@ -291,7 +295,7 @@ IFxVST3* CreatePluginInstance(IFxVST3::HostArgument) { return new ProbeEffect; }
 
 // The module's factory describes the probe in this test program.
 const PluginIdentity& ModulePluginIdentity() {
-  static constexpr PluginIdentity probe = {
-      "Probe", "", "Maker", "", "", 0x00010000, 0x50726F62, 0x4D616B72, {1, 2}, "Fx"};
+  static constexpr PluginIdentity probe = {"Probe",    "",         "Maker",    "",     "",
+                                           0x00010000, 0x50726F62, 0x4D616B72, {1, 2}, "Fx"};
   return probe;
 }

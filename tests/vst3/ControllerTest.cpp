@@ -187,7 +187,8 @@ TEST(Vst3Controller, SampleSizesAndSetup) {
   struct Row {
     int32 size;
     tresult result;
-  } rows[] = {{kSample32, kResultOk}, {kSample64, kResultOk}, {2, kResultFalse}, {-1, kResultFalse}};
+  } rows[] = {
+      {kSample32, kResultOk}, {kSample64, kResultOk}, {2, kResultFalse}, {-1, kResultFalse}};
   for (const Row& r : rows) {
     EXPECT_EQ(s.processor->canProcessSampleSize(r.size), r.result) << r.size;
     ProcessSetup setup{kRealtime, r.size, 256, 48000.0};
@@ -197,9 +198,9 @@ TEST(Vst3Controller, SampleSizesAndSetup) {
   struct Refused {
     int32 maxBlock;
     double rate;
-  } refused[] = {{0, 48000.0},    {-64, 48000.0}, {256, 1.0},   {256, 10.0},
-                 {256, 99.0},   {256, 768001.0}, {256, 2.0e6}, {256, 5.0e6},
-                 {256, 1.0e9},    {256, std::nan("")}, {256, -48000.0}};
+  } refused[] = {{0, 48000.0}, {-64, 48000.0},      {256, 1.0},     {256, 10.0},
+                 {256, 99.0},  {256, 768001.0},     {256, 2.0e6},   {256, 5.0e6},
+                 {256, 1.0e9}, {256, std::nan("")}, {256, -48000.0}};
   for (const Refused& r : refused) {
     ProcessSetup setup{kRealtime, kSample32, r.maxBlock, r.rate};
     EXPECT_EQ(s.processor->setupProcessing(setup), kInvalidArgument) << r.maxBlock << " " << r.rate;
@@ -220,9 +221,15 @@ TEST(Vst3Controller, ValueTextsAndConversions) {
     double normalized;
     const char* text;
   } texts[] = {
-      {0, 0.5, "5.0"}, {0, 0.0, "0.0"}, {3, 1.0, "10.0"}, {1, 0.123, "1.2"},
-      {4, 1.0, "1"},   {4, 0.4, "0"},   {kHostBypassParamId, 1.0, "<fail>"},
-      {kProgramSelectParamId, 0.0, "<fail>"}, {5, 0.5, "<fail>"},
+      {0, 0.5, "5.0"},
+      {0, 0.0, "0.0"},
+      {3, 1.0, "10.0"},
+      {1, 0.123, "1.2"},
+      {4, 1.0, "1"},
+      {4, 0.4, "0"},
+      {kHostBypassParamId, 1.0, "<fail>"},
+      {kProgramSelectParamId, 0.0, "<fail>"},
+      {5, 0.5, "<fail>"},
   };
   for (const TextRow& r : texts) EXPECT_EQ(s.ParamString(r.id, r.normalized), r.text) << r.id;
 

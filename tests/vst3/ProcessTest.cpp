@@ -90,7 +90,6 @@ double MaxDifference(const CompareRow& row) {
   return worst;
 }
 
-
 // A stereo input and output bus over the channel arrays of the block's
 // sample size.
 void PointStereoBuses(int32 size, float** ins32, float** outs32, double** ins64, double** outs64,
@@ -223,9 +222,9 @@ TEST(Vst3Process, HostBypassPersistsThroughTheValidatorSequence) {
 // bit that of an instance that never saw the request.
 TEST(Vst3Process, RefusedSetupKeepsTheLastGoodOne) {
   const ProcessSetup bad[] = {
-      {kRealtime, kSample32, 0, 48000.0},   {kRealtime, kSample32, -1, 48000.0},
-      {kRealtime, kSample32, 64, 1.0},      {kRealtime, kSample32, 64, 10.0},
-      {kRealtime, kSample32, 64, 2.0e6},    {kRealtime, kSample32, 64, 5.0e6},
+      {kRealtime, kSample32, 0, 48000.0}, {kRealtime, kSample32, -1, 48000.0},
+      {kRealtime, kSample32, 64, 1.0},    {kRealtime, kSample32, 64, 10.0},
+      {kRealtime, kSample32, 64, 2.0e6},  {kRealtime, kSample32, 64, 5.0e6},
       {kRealtime, kSample32, 64, 1.0e9},
   };
   auto run = [](const ProcessSetup* extra) {
@@ -325,9 +324,17 @@ TEST(Vst3Process, InactiveOutputBusLeavesHostBuffersAlone) {
 // Hosts that send broken bus data get silence or scratch audio, never a
 // crash, and every host buffer that does exist is written in full.
 TEST(Vst3Process, BrokenBusDataNeverCrashes) {
-  enum Fault { kNullInputs, kNullOutputs, kNullChannelArrays, kNullInputChannel,
-               kNullOutputChannel, kNoBuses, kNegativeFrames, kManyChannels,
-               kOtherSampleSize };
+  enum Fault {
+    kNullInputs,
+    kNullOutputs,
+    kNullChannelArrays,
+    kNullInputChannel,
+    kNullOutputChannel,
+    kNoBuses,
+    kNegativeFrames,
+    kManyChannels,
+    kOtherSampleSize
+  };
   // A block whose outputs the host gave but which were not written never
   // answers kResultOk.
   struct Row {

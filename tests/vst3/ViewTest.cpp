@@ -100,7 +100,7 @@ TEST_F(ViewFixture, PlatformTypesSizesAndAttachment) {
   struct {
     const char* type;
     tresult expected;
-  } types[] = {{kOwnType, kResultOk},    {kOwnTypeOtherCase, kResultFalse},
+  } types[] = {{kOwnType, kResultOk},      {kOwnTypeOtherCase, kResultFalse},
                {kOtherType, kResultFalse}, {"NSView", kResultFalse},
                {"", kResultFalse},         {nullptr, kResultFalse}};
   for (const auto& t : types) {

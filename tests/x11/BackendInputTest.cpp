@@ -23,15 +23,10 @@ class RecordingControl : public IControl {
  public:
   RecordingControl(IFxBase* plugin, const IRect& rect, std::vector<std::string>* log)
       : IControl(plugin, rect, -1, IBlendSpec{}), log_(log) {}
-  void MousePressed(int x, int y, const MouseModifiers& m) override {
-    Add("press", x, y, m);
-  }
-  void MouseReleased(int x, int y, const MouseModifiers& m) override {
-    Add("release", x, y, m);
-  }
+  void MousePressed(int x, int y, const MouseModifiers& m) override { Add("press", x, y, m); }
+  void MouseReleased(int x, int y, const MouseModifiers& m) override { Add("release", x, y, m); }
   void MouseDragged(int x, int y, double dx, double dy, const MouseModifiers& m) override {
-    Add("drag " + std::to_string(std::lround(dx)) + "," + std::to_string(std::lround(dy)), x, y,
-        m);
+    Add("drag " + std::to_string(std::lround(dx)) + "," + std::to_string(std::lround(dy)), x, y, m);
   }
   void MouseDoubleClicked(int x, int y, const MouseModifiers& m) override {
     Add("double", x, y, m);
@@ -138,13 +133,21 @@ TEST_F(BackendInputTest, DoubleClicksByTimeAndDistance) {
     Log expected;
   };
   const Case cases[] = {
-      {"quick, same place", 100, 0,
+      {"quick, same place",
+       100,
+       0,
        {"press @100,100 L", "release @100,100", "double @100,100 L", "release @100,100"}},
-      {"quick, within two pixels", 102, 0,
+      {"quick, within two pixels",
+       102,
+       0,
        {"press @100,100 L", "release @100,100", "double @102,100 L", "release @102,100"}},
-      {"quick, three pixels away", 103, 0,
+      {"quick, three pixels away",
+       103,
+       0,
        {"press @100,100 L", "release @100,100", "press @103,100 L", "release @103,100"}},
-      {"slow, same place", 100, 700,
+      {"slow, same place",
+       100,
+       700,
        {"press @100,100 L", "release @100,100", "press @100,100 L", "release @100,100"}},
   };
   for (const Case& c : cases) {

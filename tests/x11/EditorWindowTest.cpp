@@ -150,8 +150,8 @@ TEST_P(EditorWindowTest, AnnouncedEditorOpensEqualToTheOffscreenSnapshot) {
   double paintedMs = -1.0;
   for (int i = 0; i < 100 && paintedMs < 0; ++i) {
     host->Pump();
-    if (CountDifferences(display.ReadPixels(children[0], kEditorWidth, kEditorHeight),
-                         expected) == 0) {
+    if (CountDifferences(display.ReadPixels(children[0], kEditorWidth, kEditorHeight), expected) ==
+        0) {
       paintedMs = MsSince(start);
     }
   }
@@ -237,7 +237,9 @@ TEST_P(EditorWindowTest, AtXftDpi192TheWindowIsTheScaleTwoSnapshotAndDragsKeepTh
   EXPECT_EQ(w, 2 * kEditorWidth);
   EXPECT_EQ(h, 2 * kEditorHeight);
   reference.SetScale(2.0);
-  const auto pixels = [&] { return display.ReadPixels(editor, 2 * kEditorWidth, 2 * kEditorHeight); };
+  const auto pixels = [&] {
+    return display.ReadPixels(editor, 2 * kEditorWidth, 2 * kEditorHeight);
+  };
   EXPECT_EQ(CountDifferences(pixels(), reference.Pixels(HostValues(*host))), 0) << host->Name();
 
   const Point mic = Centre(kMic);
@@ -625,7 +627,7 @@ TEST_P(Lv2EditorTest, BadPortEventsAreClampedOrIgnored) {
   Lv2().SendPortValue(first + kParamCharacter, nan);
   Lv2().SendPortValue(first + kParamOutput, std::numeric_limits<float>::infinity());
   Lv2().SendPortValue(first + kParamBypass, 0.2f);
-  Lv2().SendPortValue(0, 3.0f);      // an audio port
+  Lv2().SendPortValue(0, 3.0f);          // an audio port
   Lv2().SendPortValue(first + 5, 3.0f);  // past the last
   PumpFor(*host, display, 100);
   // mic 10, size 0, character 7 (NaN refused), output 5 (infinity refused),
@@ -658,8 +660,7 @@ TEST_P(Lv2EditorTest, ShowsWhatTorvaSnapshotDrawsAtTheSameValues) {
   const std::vector<uint8_t> snapshot = ReadPngPixels(png);
   std::remove(png.c_str());
   ASSERT_EQ(snapshot.size(), static_cast<size_t>(kEditorWidth) * kEditorHeight * 3);
-  EXPECT_EQ(CountDifferences(display.ReadPixels(editor, kEditorWidth, kEditorHeight), snapshot),
-            0);
+  EXPECT_EQ(CountDifferences(display.ReadPixels(editor, kEditorWidth, kEditorHeight), snapshot), 0);
 }
 
 // No UI without the host's window, for a plug-in of another bundle, or
@@ -667,16 +668,16 @@ TEST_P(Lv2EditorTest, ShowsWhatTorvaSnapshotDrawsAtTheSameValues) {
 TEST_P(Lv2EditorTest, InstantiationNeedsAParentThePluginAndAWriteFunction) {
   host = NewHost(&frame);
   const std::string prefix = std::string(kTorvaIdentity.makerUrl) + "/lv2/torva/";
-  EXPECT_FALSE(Lv2().TryInstantiate(parent, (prefix + "stereo").c_str(),
-                                    Lv2EditorHost::Offer::NoParent));
-  EXPECT_FALSE(Lv2().TryInstantiate(parent, (prefix + "quad").c_str(),
-                                    Lv2EditorHost::Offer::Everything));
+  EXPECT_FALSE(
+      Lv2().TryInstantiate(parent, (prefix + "stereo").c_str(), Lv2EditorHost::Offer::NoParent));
+  EXPECT_FALSE(
+      Lv2().TryInstantiate(parent, (prefix + "quad").c_str(), Lv2EditorHost::Offer::Everything));
   EXPECT_FALSE(Lv2().TryInstantiate(parent, nullptr, Lv2EditorHost::Offer::Everything));
   EXPECT_FALSE(Lv2().TryInstantiate(parent, (prefix + "stereo").c_str(),
                                     Lv2EditorHost::Offer::NoWriteFunction));
   EXPECT_TRUE(display.Children(parent).empty());
-  EXPECT_TRUE(Lv2().TryInstantiate(parent, (prefix + "mono").c_str(),
-                                   Lv2EditorHost::Offer::Everything));
+  EXPECT_TRUE(
+      Lv2().TryInstantiate(parent, (prefix + "mono").c_str(), Lv2EditorHost::Offer::Everything));
   EXPECT_TRUE(display.Children(parent).empty()) << "cleaned up";
   const XWindow editor = OpenEditor(*host, parent);
   ASSERT_NE(editor, 0u);

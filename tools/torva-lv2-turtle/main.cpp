@@ -34,12 +34,11 @@ int main(int argc, char** argv) {
                  ModuleLv2Info().numParams, effect->NumParams());
     return 1;
   }
-  const bool ok =
-      WriteFile(dir + "/manifest.ttl",
-                [&](std::ostream& out) { WriteLv2Manifest(identity, out); }) &&
-      WriteFile(dir + "/" + kLv2PluginTurtle, [&](std::ostream& out) {
-        WriteLv2PluginTurtle(*effect, identity, ModuleLv2Info(), out);
-      });
+  const bool ok = WriteFile(dir + "/manifest.ttl",
+                            [&](std::ostream& out) { WriteLv2Manifest(identity, out); }) &&
+                  WriteFile(dir + "/" + kLv2PluginTurtle, [&](std::ostream& out) {
+                    WriteLv2PluginTurtle(*effect, identity, ModuleLv2Info(), out);
+                  });
   if (!ok) {
     std::fprintf(stderr, "torva-lv2-turtle: cannot write the Turtle files into %s\n", dir.c_str());
     return 1;

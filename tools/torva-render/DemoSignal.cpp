@@ -34,8 +34,7 @@ void Pluck(std::vector<double>& out, double startSeconds, double hz, double ampl
 }
 
 // Root, fifth and octave, strummed downwards 12 ms apart.
-void PowerChord(std::vector<double>& out, double at, double rootHz, double length,
-                uint32_t seed) {
+void PowerChord(std::vector<double>& out, double at, double rootHz, double length, uint32_t seed) {
   const double ratios[3] = {1.0, 1.4983, 2.0};
   for (int i = 0; i < 3; ++i) {
     Pluck(out, at + 0.012 * i, rootHz * ratios[i], 0.35, length, seed + static_cast<uint32_t>(i));

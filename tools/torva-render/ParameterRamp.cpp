@@ -48,8 +48,8 @@ ParameterRamp ParameterRamp::Parse(const std::string& text) {
   size_t start = 0;
   for (;;) {
     const size_t comma = list.find(',', start);
-    const std::string item = list.substr(start, comma == std::string::npos ? std::string::npos
-                                                                           : comma - start);
+    const std::string item =
+        list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     const size_t at = item.find('@');
     Point p{};
     if (at == std::string::npos || !ReadNumber(item.substr(0, at), &p.value) ||

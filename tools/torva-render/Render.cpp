@@ -144,8 +144,8 @@ void Render(const RenderOptions& options) {
         options.sampleFormat, major == SF_FORMAT_FLAC ? SF_FORMAT_PCM_24 : SF_FORMAT_FLOAT);
     const std::string dryPath = DryPathFor(options.outputPath);
     SoundFile dryFile = SoundFile::CreateForWriting(
-        stage(dryPath), dryPath, SF_FORMAT_WAV | OutputSubtype(options.sampleFormat, SF_FORMAT_FLOAT),
-        1, kDemoSampleRate);
+        stage(dryPath), dryPath,
+        SF_FORMAT_WAV | OutputSubtype(options.sampleFormat, SF_FORMAT_FLOAT), 1, kDemoSampleRate);
     dryFile.Write(dry.data(), static_cast<long long>(dry.size()));
     dryFile.Close();
     SoundFile wet = SoundFile::CreateForWriting(stage(options.outputPath), options.outputPath,
@@ -179,11 +179,10 @@ void Render(const RenderOptions& options) {
                         options.ramps, options.prerollSeconds);
     const int major = MajorFormatForName(options.outputPath, in.Format() & SF_FORMAT_TYPEMASK);
     SoundFile out = SoundFile::CreateForWriting(
-        stage(options.outputPath), options.outputPath, major | OutputSubtype(options.sampleFormat, in.Format()),
-        in.Channels(), in.SampleRate());
+        stage(options.outputPath), options.outputPath,
+        major | OutputSubtype(options.sampleFormat, in.Format()), in.Channels(), in.SampleRate());
     Stream(runner, out, std::llround(options.tailSeconds * in.SampleRate()), in.Frames(),
-           in.SampleRate(),
-           [&](double* block, int frames) { return in.Read(block, frames); });
+           in.SampleRate(), [&](double* block, int frames) { return in.Read(block, frames); });
     out.Close();
   }
 

@@ -79,7 +79,7 @@ int ParseRenderOptions(int argc, char** argv, RenderOptions* options) {
                  "the effect before playback; 0 starts cold, fading the first 200 ms in")
       ->check(kSeconds);
   auto* response = app.add_option("--response", options->responsePath,
-                 "Also write a magnitude-response plot (SVG) at these settings");
+                                  "Also write a magnitude-response plot (SVG) at these settings");
   std::vector<std::string> files;
   app.add_option("OUTPUT", files,
                  "[INPUT] OUTPUT: the file to process (none: the demo), then the file to write")

@@ -44,7 +44,8 @@ MagnitudeResponse MeasureResponse(const EffectSettings& settings, double sampleR
     std::fill(block.begin(), block.end(), 0.0);
     if (done == 0) block[0] = 1.0;
     runner.ProcessBlock(block.data(), kBlock);
-    for (int i = 0; i < kBlock; ++i) impulseResponse[done + i] = static_cast<kiss_fft_scalar>(block[i]);
+    for (int i = 0; i < kBlock; ++i)
+      impulseResponse[done + i] = static_cast<kiss_fft_scalar>(block[i]);
   }
 
   std::unique_ptr<std::remove_pointer_t<kiss_fftr_cfg>, FftConfigDeleter> cfg(
@@ -190,8 +191,8 @@ std::string ResponseSvg(const MagnitudeResponse& atSettings, const MagnitudeResp
   axes.bottomDb = axes.topDb - kRangeDb;
 
   std::string svg;
-  svg += Format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" ",
-                kWidth, kHeight);
+  svg += Format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" ", kWidth,
+                kHeight);
   svg += Format("viewBox=\"0 0 %.0f %.0f\" font-family=\"Helvetica, Arial, sans-serif\" "
                 "font-size=\"13\">\n",
                 kWidth, kHeight);
@@ -199,8 +200,7 @@ std::string ResponseSvg(const MagnitudeResponse& atSettings, const MagnitudeResp
   svg += Format("<text x=\"%.1f\" y=\"30\" font-size=\"18\" font-weight=\"bold\">"
                 "TORVA magnitude response</text>\n",
                 kLeft);
-  svg += Format("<text x=\"%.1f\" y=\"52\" fill=\"#555\">", kLeft) + settingsText +
-         "</text>\n";
+  svg += Format("<text x=\"%.1f\" y=\"52\" fill=\"#555\">", kLeft) + settingsText + "</text>\n";
   svg += Legend();
 
   svg += FrequencyGrid(axes);

@@ -35,7 +35,9 @@ SoundFile SoundFile::CreateForWriting(const std::string& path, const std::string
 }
 
 SoundFile::SoundFile(SoundFile&& other) noexcept
-    : file_(std::exchange(other.file_, nullptr)), info_(other.info_), path_(std::move(other.path_)) {}
+    : file_(std::exchange(other.file_, nullptr)),
+      info_(other.info_),
+      path_(std::move(other.path_)) {}
 
 SoundFile::~SoundFile() {
   if (file_) sf_close(file_);

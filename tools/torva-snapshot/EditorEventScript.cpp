@@ -51,9 +51,9 @@ bool HoldsLeftByDefault(const std::string& verb) {
 
 const std::vector<ScriptVerb>& StandardScriptVerbs() {
   static const std::vector<ScriptVerb> verbs = {
-      {"down", true, false},  {"up", true, false},    {"drag", true, false},
-      {"dblclick", true, false}, {"hover", true, false}, {"wheel", true, true},
-      {"key", true, true},    {"leave", false, false},
+      {"down", true, false},     {"up", true, false},     {"drag", true, false},
+      {"dblclick", true, false}, {"hover", true, false},  {"wheel", true, true},
+      {"key", true, true},       {"leave", false, false},
   };
   return verbs;
 }

@@ -74,8 +74,8 @@ std::string TakeSnapshot(const SnapshotOptions& options) {
   std::string values;
   for (int i = 0; i < TORVA::kNumParams; ++i) {
     const IParamRecord* p = fx->GetParam(i);
-    values +=
-        std::string(p->name) + ": " + p->FormatValueText(p->value, ParamValueForm::Plain) + "\n";
+    values += std::string(p->name) + ": " + p->FormatValueText(p->value, ParamValueForm::Plain) +
+              "\n";
   }
   return values;
 }

@@ -291,8 +291,7 @@ LRESULT IGraphicsWin::HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       if (const UINT dpi = WindowDpi(hwnd)) FollowSystemScale(dpi / 96.0);
       return 0;
     case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-      return 0;
+    case WM_KILLFOCUS: return 0;
     case WM_PAINT: {
       RECT r;
       if (GetUpdateRect(hwnd, &r, FALSE)) {
@@ -303,14 +302,11 @@ LRESULT IGraphicsWin::HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     }
-    case WM_CLOSE:
-      CloseEditorWindow();
-      return 0;
+    case WM_CLOSE: CloseEditorWindow(); return 0;
     case WM_TIMER:
       if (wp == kTimerId) TimerTick();
       return 0;
-    case WM_KEYDOWN:
-      return HandleKeyDown(hwnd, msg, wp, lp);
+    case WM_KEYDOWN: return HandleKeyDown(hwnd, msg, wp, lp);
     case WM_KEYUP:
       SendMessageA(GetAncestor(hwnd, GA_ROOT), msg, wp, lp);
       return DefWindowProcA(hwnd, msg, wp, lp);
@@ -367,15 +363,12 @@ LRESULT IGraphicsWin::HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
                       ModifiersOf(GET_KEYSTATE_WPARAM(wp)), notches);
       return 0;
     }
-    case WM_MOUSEHOVER:
-      ShowTooltip();
-      return 0;
+    case WM_MOUSEHOVER: ShowTooltip(); return 0;
     case WM_MOUSELEAVE:
       HideTooltip();
       RouteMouseLeave();
       return 0;
-    default:
-      return DefWindowProcA(hwnd, msg, wp, lp);
+    default: return DefWindowProcA(hwnd, msg, wp, lp);
   }
 }
 

@@ -21,8 +21,13 @@
 class IGraphicsWin : public IGraphics {
  public:
   // Value-entry box states; the timer finishes a box in Cancel or Commit.
-  enum EntryState : int { EntryIdle = 0, EntryFocused = 1, EntryRedrawn = 2, EntryCancel = 3,
-                          EntryCommit = 4 };
+  enum EntryState : int {
+    EntryIdle = 0,
+    EntryFocused = 1,
+    EntryRedrawn = 2,
+    EntryCancel = 3,
+    EntryCommit = 4
+  };
   static constexpr UINT_PTR kTimerId = 2;
   static constexpr int kEntryBoxId = 99;
   static constexpr int kEntryTextLimit = 31;

@@ -144,16 +144,15 @@ void IGraphicsWin::CreateValueEntryBox(IControl* control, const ITextStyle& styl
   if (!entryBox_) return;
   entryStyle_ = style;
   entryFont_ = CreateFontA(style.size, 0, 0, 0, style.style == StyleBold ? FW_BOLD : FW_DONTCARE,
-                           style.style == StyleItalic, FALSE, FALSE, 0, 0, 0, 0, 0,
-                           style.faceName);
+                           style.style == StyleItalic, FALSE, FALSE, 0, 0, 0, 0, 0, style.faceName);
   SendMessageA(entryBox_, WM_SETFONT, reinterpret_cast<WPARAM>(entryFont_), FALSE);
   SendMessageA(entryBox_, EM_LIMITTEXT, control->ValueEntryLengthLimit(), 0);
   SendMessageA(entryBox_, EM_SETSEL, 0, -1);
   // Focus before the redirection: the box's first focus change leaves the
   // state idle.
   SetFocus(entryBox_);
-  entryBoxProc_ = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(entryBox_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&IGraphicsWin::EntryProc)));
+  entryBoxProc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+      entryBox_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&IGraphicsWin::EntryProc)));
   editedControl_ = control;
   editedParam_ = param;
 }
@@ -185,12 +184,8 @@ LRESULT CALLBACK IGraphicsWin::EntryProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM 
 LRESULT IGraphicsWin::HandleEntryMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   HideTooltip();
   switch (msg) {
-    case WM_SETFOCUS:
-      entryState_ = EntryFocused;
-      break;
-    case WM_KILLFOCUS:
-      entryState_ = EntryCommit;
-      break;
+    case WM_SETFOCUS: entryState_ = EntryFocused; break;
+    case WM_KILLFOCUS: entryState_ = EntryCommit; break;
     case WM_KEYDOWN:
       if (wp == VK_RETURN) {
         entryState_ = EntryCommit;
@@ -226,8 +221,7 @@ LRESULT IGraphicsWin::HandleEntryMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM 
         return 0;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return CallWindowProcA(entryBoxProc_, hwnd, msg, wp, lp);
 }
@@ -353,8 +347,8 @@ bool IGraphicsWin::AskForColour(IColour& colour, const char* prompt) {
   return true;
 }
 
-bool IGraphicsWin::OpenWebAddress(const char* address, const char* title,
-                                  const char* confirmation, const char* error) {
+bool IGraphicsWin::OpenWebAddress(const char* address, const char* title, const char* confirmation,
+                                  const char* error) {
   if (confirmation && MessageBoxA(window_, confirmation, title, MB_YESNO) != IDYES) return false;
   DWORD state = 0;
   if (address && InternetGetConnectedState(&state, 0)) {

@@ -29,7 +29,7 @@ namespace {
 // editors driven by stand-in threads may overlap); which connection a thread
 // is working on is that thread's own.
 std::mutex gTrapMutex;
-int gTrapDepth = 0;                               // guarded by gTrapMutex
+int gTrapDepth = 0;  // guarded by gTrapMutex
 std::atomic<XErrorHandler> gPreviousHandler{nullptr};
 thread_local Display* tTrappedDisplay = nullptr;  // this thread's connection
 thread_local int tTrappedErrors = 0;
@@ -141,9 +141,8 @@ constexpr Time kDoubleClickMs = 500;
 // The XEmbed message by which a client asks its embedder for the focus.
 constexpr long kXEmbedRequestFocus = 3;
 
-constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask |
-                            PointerMotionMask | KeyPressMask | KeyReleaseMask |
-                            LeaveWindowMask | StructureNotifyMask;
+constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                            KeyPressMask | KeyReleaseMask | LeaveWindowMask | StructureNotifyMask;
 
 }  // namespace
 
@@ -151,7 +150,7 @@ struct IGraphicsX11::Window {
   Display* display = nullptr;
   ::Window window = 0;
   ::Window parent = 0;
-  Atom xembed = 0;  // the XEmbed protocol's message type
+  Atom xembed = 0;        // the XEmbed protocol's message type
   ::Window topLevel = 0;  // the host's top-level window: keys we do not take go there
   Visual* visual = nullptr;
   int depth = 0;
@@ -305,11 +304,10 @@ bool IGraphicsX11::PresentToWindow(const IRect& logicalArea) {
   ErrorTrap trap(d);
   // An image header around the surface's own pixels; nothing is copied on
   // this side.
-  XImage* image = XCreateImage(d, window_->visual, static_cast<unsigned>(window_->depth), ZPixmap,
-                               0, reinterpret_cast<char*>(surface->PixelData()),
-                               static_cast<unsigned>(surface->Width()),
-                               static_cast<unsigned>(surface->Height()), 32,
-                               surface->RowSpan() * 4);
+  XImage* image = XCreateImage(
+      d, window_->visual, static_cast<unsigned>(window_->depth), ZPixmap, 0,
+      reinterpret_cast<char*>(surface->PixelData()), static_cast<unsigned>(surface->Width()),
+      static_cast<unsigned>(surface->Height()), 32, surface->RowSpan() * 4);
   if (!image) return false;
   image->byte_order = LSBFirst;
   XPutImage(d, window_->window, window_->gc, image, left, top, left, top,
@@ -431,21 +429,11 @@ void IGraphicsX11::HandleEvent(const void* xevent) {
   const XEvent& event = *static_cast<const XEvent*>(xevent);
   if (event.xany.window != window_->window) return;
   switch (event.type) {
-    case Expose:
-      HandleExpose(xevent);
-      break;
-    case ButtonPress:
-      HandleButtonPress(xevent);
-      break;
-    case ButtonRelease:
-      HandleButtonRelease(xevent);
-      break;
-    case MotionNotify:
-      HandleMotion(xevent);
-      break;
-    case KeyPress:
-      HandleKeyPress(xevent);
-      break;
+    case Expose: HandleExpose(xevent); break;
+    case ButtonPress: HandleButtonPress(xevent); break;
+    case ButtonRelease: HandleButtonRelease(xevent); break;
+    case MotionNotify: HandleMotion(xevent); break;
+    case KeyPress: HandleKeyPress(xevent); break;
     case KeyRelease: {
       XEvent copy = event;
       copy.xkey.window = window_->topLevel;
@@ -458,11 +446,8 @@ void IGraphicsX11::HandleEvent(const void* xevent) {
         RouteMouseLeave();
       }
       break;
-    case DestroyNotify:
-      window_->destroyed = true;
-      break;
-    default:
-      break;
+    case DestroyNotify: window_->destroyed = true; break;
+    default: break;
   }
 }
 

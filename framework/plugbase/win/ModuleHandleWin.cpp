@@ -9,9 +9,9 @@ void* ModuleHandle() {
   HMODULE module = nullptr;
   // No reference is taken: the code asking is inside the module, so the
   // module stays loaded while it runs.
-  if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                              GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                          reinterpret_cast<LPCSTR>(&ModuleHandle), &module)) {
+  if (!GetModuleHandleExA(
+          GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+          reinterpret_cast<LPCSTR>(&ModuleHandle), &module)) {
     return nullptr;
   }
   return module;

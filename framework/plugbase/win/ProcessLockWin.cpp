@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-
 namespace {
 CRITICAL_SECTION* Section(unsigned char* storage) {
   return reinterpret_cast<CRITICAL_SECTION*>(storage);

@@ -24,8 +24,8 @@ class Vst2Instance {
 
   bool Ok() const { return effect_ != nullptr; }
   AEffect* Effect() const { return effect_; }
-  VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0,
-                     void* ptr = nullptr, float opt = 0.0f);
+  VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
+                     float opt = 0.0f);
 
   // Every parameter finite and inside 0..1 as getParameter reports it.
   bool ParametersInRange() const;

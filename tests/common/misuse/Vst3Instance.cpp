@@ -69,8 +69,8 @@ tresult Vst3Instance::Setup(int32 sampleSize, int32 maxBlock, double rate) {
 }
 
 bool Vst3Instance::ParametersInRange() const {
-  for (ParamID id : {ParamID{0}, ParamID{1}, ParamID{2}, ParamID{3}, ParamID{4},
-                     kHostBypassParamId}) {
+  for (ParamID id :
+       {ParamID{0}, ParamID{1}, ParamID{2}, ParamID{3}, ParamID{4}, kHostBypassParamId}) {
     const double v = controller->getParamNormalized(id);
     if (!(v >= 0.0 && v <= 1.0)) return false;
   }

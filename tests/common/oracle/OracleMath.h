@@ -8,8 +8,8 @@ struct OracleMath {
   double (*sin)(double);
   double (*tanh)(double);
   double (*exp)(double);
-  double (*exp10)(double);          // 10^x, as pow(10, x)
-  double (*powInt)(double, int);    // x^n, as pow(x, n)
+  double (*exp10)(double);        // 10^x, as pow(10, x)
+  double (*powInt)(double, int);  // x^n, as pow(x, n)
 };
 
 // std::sin, std::tanh, std::exp, std::pow.

@@ -81,8 +81,7 @@ inline void BlendPixel(int op, int iw, std::uint8_t* d, const std::uint8_t* s) {
       }
       return;
     }
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -94,10 +93,10 @@ inline void BlendArea(PIX_IBitmap* dest, const PIX_IBitmap* src, int dx, int dy,
   const int op = mode & 0x100FF;
   const int iw = RefIntWeight(weight);
   for (int y = 0; y < src->Height(); ++y) {
-    const std::uint8_t* s =
-        reinterpret_cast<const std::uint8_t*>(src->PixelData() + std::ptrdiff_t(y) * src->RowSpan());
-    std::uint8_t* d = reinterpret_cast<std::uint8_t*>(dest->PixelData() +
-                                                      std::ptrdiff_t(y + dy) * dest->RowSpan() + dx);
+    const std::uint8_t* s = reinterpret_cast<const std::uint8_t*>(
+        src->PixelData() + std::ptrdiff_t(y) * src->RowSpan());
+    std::uint8_t* d = reinterpret_cast<std::uint8_t*>(
+        dest->PixelData() + std::ptrdiff_t(y + dy) * dest->RowSpan() + dx);
     for (int x = 0; x < src->Width(); ++x) BlendPixel(op, iw, d + 4 * x, s + 4 * x);
   }
 }

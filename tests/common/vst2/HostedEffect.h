@@ -21,8 +21,8 @@ class HostedEffect {
   HostedEffect(const HostedEffect&) = delete;
   HostedEffect& operator=(const HostedEffect&) = delete;
 
-  VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0,
-                     void* ptr = nullptr, float opt = 0.0f);
+  VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
+                     float opt = 0.0f);
   // A text request into a 256-byte buffer pre-filled with a marker byte; the
   // text up to the first NUL.
   std::string Text(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, float opt = 0.0f);

@@ -6,8 +6,8 @@ namespace {
 thread_local RecordingHost* t_creatingHost = nullptr;
 }  // namespace
 
-VstIntPtr RecordingHost::Callback(AEffect* effect, VstInt32 opcode, VstInt32 index,
-                                  VstIntPtr value, void* ptr, float opt) {
+VstIntPtr RecordingHost::Callback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                  void* ptr, float opt) {
   RecordingHost* host = effect && effect->user ? static_cast<RecordingHost*>(effect->user)
                                                : t_creatingHost;
   return host ? host->Answer(opcode, index, value, ptr, opt) : 0;
@@ -29,12 +29,9 @@ VstIntPtr RecordingHost::Answer(VstInt32 opcode, VstInt32 index, VstIntPtr value
     case audioMasterGetProductString:
       if (ptr) std::memcpy(ptr, productString.c_str(), productString.size() + 1);
       return productString.empty() ? 0 : 1;
-    case audioMasterGetVendorVersion:
-      return vendorVersion;
-    case audioMasterGetCurrentProcessLevel:
-      return processLevel;
-    case audioMasterGetTime:
-      return reinterpret_cast<VstIntPtr>(timeInfo);
+    case audioMasterGetVendorVersion: return vendorVersion;
+    case audioMasterGetCurrentProcessLevel: return processLevel;
+    case audioMasterGetTime: return reinterpret_cast<VstIntPtr>(timeInfo);
     case audioMasterProcessEvents: {
       const VstEvents* events = static_cast<const VstEvents*>(ptr);
       for (VstInt32 i = 0; events && i < events->numEvents; ++i) {
@@ -44,10 +41,8 @@ VstIntPtr RecordingHost::Answer(VstInt32 opcode, VstInt32 index, VstIntPtr value
       }
       return processEventsAnswer;
     }
-    case audioMasterVersion:
-      return kVstVersion;
-    default:
-      return 0;
+    case audioMasterVersion: return kVstVersion;
+    default: return 0;
   }
 }
 

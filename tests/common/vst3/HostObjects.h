@@ -97,8 +97,9 @@ class MemoryStream : public StackObject<IBStream> {
     return kResultOk;
   }
   tresult TORVA_VST3_API seek(int64 pos, int32 mode, int64* result) override {
-    int64 base = mode == kIBSeekSet ? 0 : mode == kIBSeekCur ? static_cast<int64>(position_)
-                                                              : static_cast<int64>(bytes_.size());
+    int64 base = mode == kIBSeekSet   ? 0
+                 : mode == kIBSeekCur ? static_cast<int64>(position_)
+                                      : static_cast<int64>(bytes_.size());
     int64 to = base + pos;
     if (to < 0 || to > static_cast<int64>(bytes_.size())) return kInvalidArgument;
     position_ = static_cast<size_t>(to);

@@ -24,8 +24,8 @@ Lv2EditorHost::Lv2EditorHost()
   if (auto entry = reinterpret_cast<Entry>(library_.Symbol("lv2ui_descriptor"))) {
     descriptor_ = entry(0);
   }
-  for (int i = 0; i < ranges_->NumParams(); ++i) ports_.push_back(
-      static_cast<float>(ranges_->GetParam(i)->defaultValue));
+  for (int i = 0; i < ranges_->NumParams(); ++i)
+    ports_.push_back(static_cast<float>(ranges_->GetParam(i)->defaultValue));
 }
 
 Lv2EditorHost::~Lv2EditorHost() { Close(); }
@@ -47,8 +47,8 @@ bool Lv2EditorHost::Open(XWindow parent) {
   const LV2_Feature* features[] = {&parentFeature, &resizeFeature, &touchFeature, &idleFeature,
                                    nullptr};
   widget_ = nullptr;
-  ui_ = descriptor_->instantiate(descriptor_, (kPrefix + "stereo").c_str(), kBundle.c_str(),
-                                 &Write, this, &widget_, features);
+  ui_ = descriptor_->instantiate(descriptor_, (kPrefix + "stereo").c_str(), kBundle.c_str(), &Write,
+                                 this, &widget_, features);
   if (!ui_) return false;
   for (size_t i = 0; i < ports_.size(); ++i) {
     descriptor_->port_event(ui_, kFirstControlPort + static_cast<uint32_t>(i), sizeof(float), 0,

@@ -72,10 +72,9 @@ void HostDisplay::WindowSize(XWindow window, int* width, int* height) {
 
 XWindow HostDisplay::CreateHostWindow(int width, int height, int x, int y) {
   const int screen = DefaultScreen(display_);
-  const Window w = XCreateSimpleWindow(display_, RootWindow(display_, screen), x, y,
-                                       static_cast<unsigned>(width),
-                                       static_cast<unsigned>(height), 0,
-                                       BlackPixel(display_, screen), BlackPixel(display_, screen));
+  const Window w = XCreateSimpleWindow(
+      display_, RootWindow(display_, screen), x, y, static_cast<unsigned>(width),
+      static_cast<unsigned>(height), 0, BlackPixel(display_, screen), BlackPixel(display_, screen));
   XSelectInput(display_, w, StructureNotifyMask | KeyPressMask);
   XMapWindow(display_, w);
   XEvent event;
@@ -323,9 +322,7 @@ class Vst2EditorHost : public EditorHost {
   }
   void Pump() override { fx_.Dispatch(effEditIdle); }
   double Param(int index) override { return fx_.GetParameter(index); }
-  void SetParam(int index, double v) override {
-    fx_.SetParameter(index, static_cast<float>(v));
-  }
+  void SetParam(int index, double v) override { fx_.SetParameter(index, static_cast<float>(v)); }
 
  private:
   HostedEffect fx_;
@@ -351,8 +348,7 @@ class Vst3EditorHost : public EditorHost {
   bool Open(XWindow parent) override {
     if (!View()) return false;
     view_->setFrame(frame_);
-    open_ = view_->attached(reinterpret_cast<void*>(parent), "X11EmbedWindowID") ==
-            vst3::kResultOk;
+    open_ = view_->attached(reinterpret_cast<void*>(parent), "X11EmbedWindowID") == vst3::kResultOk;
     if (!open_) view_->setFrame(nullptr);
     return open_;
   }

@@ -90,8 +90,7 @@ class RunLoopFrame : public vst3::IPlugFrame, public vst3::Linux::IRunLoop {
   }
   vst3::tresult TORVA_VST3_API registerEventHandler(vst3::Linux::IEventHandler* handler,
                                                     vst3::Linux::FileDescriptor fd) override;
-  vst3::tresult TORVA_VST3_API unregisterEventHandler(
-      vst3::Linux::IEventHandler* handler) override;
+  vst3::tresult TORVA_VST3_API unregisterEventHandler(vst3::Linux::IEventHandler* handler) override;
   vst3::tresult TORVA_VST3_API registerTimer(vst3::Linux::ITimerHandler* handler,
                                              vst3::Linux::TimerInterval ms) override;
   vst3::tresult TORVA_VST3_API unregisterTimer(vst3::Linux::ITimerHandler* handler) override;

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-
 namespace edhost {
 
 void Pump(int ms) {
@@ -50,8 +49,8 @@ HostWindow::HostWindow() {
   RegisterHostClass();
   RECT r = {0, 0, kEditorWidth + 40, kEditorHeight + 40};
   AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
-  hwnd_ = CreateWindowExA(0, kHostClass, "TORVA test host", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                          20, 20, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
+  hwnd_ = CreateWindowExA(0, kHostClass, "TORVA test host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20,
+                          20, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
                           GetModuleHandleA(nullptr), nullptr);
   if (hwnd_) SetForegroundWindow(hwnd_);
   Pump(50);
@@ -210,7 +209,9 @@ HBITMAP WINAPI CountCreateDIBSection(HDC dc, const BITMAPINFO* bi, UINT u, void*
 HBITMAP WINAPI CountCreateCompatibleBitmap(HDC dc, int w, int h) {
   return Made(CreateCompatibleBitmap(dc, w, h), g_tally.objects);
 }
-HBRUSH WINAPI CountCreateSolidBrush(COLORREF c) { return Made(CreateSolidBrush(c), g_tally.objects); }
+HBRUSH WINAPI CountCreateSolidBrush(COLORREF c) {
+  return Made(CreateSolidBrush(c), g_tally.objects);
+}
 HRGN WINAPI CountCreateRectRgn(int l, int t, int r, int b) {
   return Made(CreateRectRgn(l, t, r, b), g_tally.objects);
 }
@@ -249,8 +250,8 @@ bool CountGdiOf(HMODULE module) {
   const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
   if (!dir.VirtualAddress) return false;
   int redirected = 0;
-  for (auto* imp = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress);
-       imp->Name; ++imp) {
+  for (auto* imp = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + dir.VirtualAddress); imp->Name;
+       ++imp) {
     if (!imp->OriginalFirstThunk) continue;
     auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + imp->OriginalFirstThunk);
     auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + imp->FirstThunk);

@@ -67,7 +67,7 @@ void Wheel(HWND hwnd, POINT at, int delta, WPARAM keys = 0);
 // GetGuiResources answers 0 for everything). One counter per process; the
 // redirection stays for the module's life.
 struct GdiTally {
-  long objects = 0;  // fonts, bitmaps, brushes, pens, regions, memory DCs made minus deleted
+  long objects = 0;    // fonts, bitmaps, brushes, pens, regions, memory DCs made minus deleted
   long windowDcs = 0;  // GetDC / GetWindowDC minus ReleaseDC
 };
 // Installs the counting imports into `module` (once per module); false when

@@ -20,7 +20,8 @@ namespace {
 // A plain control over a parameter (or none) that records typed text.
 class EntryControl : public IControl {
  public:
-  EntryControl(IFxBase* plugin, int param) : IControl(plugin, IRect{100, 100, 140, 116}, param, {}) {}
+  EntryControl(IFxBase* plugin, int param)
+      : IControl(plugin, IRect{100, 100, 140, 116}, param, {}) {}
   bool Paint(IGraphics&) override { return true; }
   void AcceptEnteredText(const char* text) override { accepted = text; }
   std::string accepted;
@@ -34,9 +35,7 @@ class ServicesPlugin : public TestPlugin {
     GetParam(2)->SetUpNumeric("Other", 0.0, 0.0, 1.0, 0.01, "", "", 1.0);
   }
   int32_t GetPluginFormat() override { return format; }
-  void UpdateEditorSize(int width, int height) override {
-    sizes.push_back({width, height});
-  }
+  void UpdateEditorSize(int width, int height) override { sizes.push_back({width, height}); }
   int32_t format = kPluginFormatVST2;
   std::vector<std::pair<int, int>> sizes;
 };
@@ -218,7 +217,7 @@ TEST_F(Services, PopupMenusReturnTheMenuHoldingTheChoice) {
   struct Case {
     const char* what;
     std::vector<WPARAM> keys;
-    int depth;   // 0 top menu, 1 submenu, -1 none
+    int depth;  // 0 top menu, 1 submenu, -1 none
     int chosen;
   } cases[] = {
       {"E", {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}, 0, 2},
@@ -295,7 +294,8 @@ TEST_F(Services, ClipboardTextRoundTrips) {
   CloseClipboard();
   std::string read;
   ASSERT_TRUE(graphics->ReadClipboardText(read));
-  EXPECT_EQ(read, "Gr\xc3\xbc\xc3\x9f" "e \xe2\x9c\x93 12.5");
+  EXPECT_EQ(read, "Gr\xc3\xbc\xc3\x9f"
+                  "e \xe2\x9c\x93 12.5");
 
   ASSERT_TRUE(OpenClipboard(editor));
   EmptyClipboard();
@@ -372,10 +372,10 @@ TEST_F(Services, KeysTheEditorDoesNotTakeReachTheHostWindow) {
       host.Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordingHostProc)));
   struct {
     WPARAM vk;
-    int code;       // key code offered to the editor, -1 none
+    int code;  // key code offered to the editor, -1 none
     bool toHost;
-  } rows[] = {{'A', 15, false}, {0x61, 15, false}, {'7', 12, false}, {VK_SPACE, 0, false},
-              {VK_LEFT, 3, false}, {'Z', 40, true}, {VK_F12, -1, true}, {VK_RETURN, -1, true}};
+  } rows[] = {{'A', 15, false},    {0x61, 15, false}, {'7', 12, false},   {VK_SPACE, 0, false},
+              {VK_LEFT, 3, false}, {'Z', 40, true},   {VK_F12, -1, true}, {VK_RETURN, -1, true}};
   for (const auto& r : rows) {
     catcher->offered.clear();
     g_hostKeys.clear();

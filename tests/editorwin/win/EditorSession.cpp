@@ -210,8 +210,7 @@ class ClapSession : public EditorSession {
     in.AddValue(0, static_cast<clap_id>(index),
                 info.min_value + normalized * (info.max_value - info.min_value));
     fx_.Start();
-    claphost::AudioBlock block(2, 64, claphost::SampleSize::Single,
-                               claphost::Placement::Separate);
+    claphost::AudioBlock block(2, 64, claphost::SampleSize::Single, claphost::Placement::Separate);
     fx_.Process(block, 64, &in);
     fx_.Stop();
   }

@@ -24,7 +24,6 @@ bool ClassRegistered(HMODULE module) {
   return GetClassInfoA(module, kClassName, &wc) != 0;
 }
 
-
 // Counts what reaches the editor window's procedure, by subclassing it.
 class WindowSpy {
  public:
@@ -138,10 +137,10 @@ struct Gesture {
   const char* name;
   enum { DragIt, ClickIt, WheelIt } what;
   POINT from, to;
-  int steps;         // drag steps, or wheel delta
+  int steps;  // drag steps, or wheel delta
   bool control;
-  int param;         // parameter the gesture edits, -1 none
-  bool bracketed;    // begin / end edit around the changes
+  int param;       // parameter the gesture edits, -1 none
+  bool bracketed;  // begin / end edit around the changes
 };
 
 const Gesture kGestures[] = {
@@ -202,7 +201,8 @@ TEST_P(EditorWindow, PlayingReachesTheHostAndTheScreen) {
       EXPECT_EQ(edits.front().kind, 'b') << g.name;
       EXPECT_EQ(edits.back().kind, 'e') << g.name;
     } else {
-      for (const EditCall& e : edits) EXPECT_EQ(e.kind, 'p') << g.name << ": wheel turns are not bracketed";
+      for (const EditCall& e : edits)
+        EXPECT_EQ(e.kind, 'p') << g.name << ": wheel turns are not bracketed";
     }
   }
   // Spot values from the layout: 95 pixels of mic travel are 0.4 of its
@@ -218,9 +218,9 @@ TEST_P(EditorWindow, GesturesMoveTheValuesTheLayoutPromises) {
   Drag(editor, {62, 115}, {62, 85}, 3);
   Click(editor, {60, 24});
   Pump(50);
-  EXPECT_NEAR(session->Value(0), 0.4, 1e-6);   // 95 / 237.5
-  EXPECT_NEAR(session->Value(1), 0.7, 1e-6);   // 0.5 + 30 / 75 / 2
-  EXPECT_NEAR(session->Value(4), 0.0, 1e-6);   // bypassed
+  EXPECT_NEAR(session->Value(0), 0.4, 1e-6);  // 95 / 237.5
+  EXPECT_NEAR(session->Value(1), 0.7, 1e-6);  // 0.5 + 30 / 75 / 2
+  EXPECT_NEAR(session->Value(4), 0.0, 1e-6);  // bypassed
   Wheel(editor, {450, 150}, 120);
   Pump(50);
   EXPECT_NEAR(session->Value(0), 0.41, 1e-6);  // one notch, 0.01

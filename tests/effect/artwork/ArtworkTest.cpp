@@ -415,9 +415,9 @@ const std::vector<char>& FileBytes(const std::string& name) {
   static std::map<std::string, std::vector<char>> files;
   std::vector<char>& bytes = files[name];
   if (bytes.empty()) {
-    std::ifstream in(BuildMachinePath(std::string(TORVA_SOURCE_DIR) + "/effect/resources/img/" +
-                                      name),
-                     std::ios::binary);
+    std::ifstream in(
+        BuildMachinePath(std::string(TORVA_SOURCE_DIR) + "/effect/resources/img/" + name),
+        std::ios::binary);
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   return bytes;
@@ -450,7 +450,8 @@ TEST_P(ArtworkSets, StripsDecodeFrameByFrame) {
       const Pixel32* rows = strip->FrameData(f, spec.frames);
       ASSERT_NE(rows, nullptr) << "frame " << f;
       std::vector<Pixel32> copy;
-      for (int y = 0; y < fh; ++y) copy.insert(copy.end(), rows + y * strip->RowSpan(), rows + y * strip->RowSpan() + w);
+      for (int y = 0; y < fh; ++y)
+        copy.insert(copy.end(), rows + y * strip->RowSpan(), rows + y * strip->RowSpan() + w);
       alone.push_back(copy);
     }
     const long long distinct = spec.frames < 3 ? spec.frames : 3;

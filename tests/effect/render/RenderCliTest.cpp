@@ -26,7 +26,9 @@ struct Audio {
   int rate = 0;
   int format = 0;
   std::vector<double> samples;  // interleaved
-  long long Frames() const { return channels ? static_cast<long long>(samples.size()) / channels : 0; }
+  long long Frames() const {
+    return channels ? static_cast<long long>(samples.size()) / channels : 0;
+  }
 };
 
 struct RunResult {
@@ -34,7 +36,6 @@ struct RunResult {
   std::string err;
   std::string out;
 };
-
 
 class RenderCli : public ::testing::Test {
  protected:
@@ -90,7 +91,8 @@ class RenderCli : public ::testing::Test {
 
   std::vector<std::string> Entries() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir_))
+      names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -160,8 +162,8 @@ TEST_F(RenderCli, BadInputFailsCleanly) {
       {"ramp backwards", {"--automate", "size=5@1,4@0.5", Path("mono.wav"), Path("out.wav")}},
       {"ramp negative time", {"--automate", "size=5@-1", Path("mono.wav"), Path("out.wav")}},
       {"ramp empty point", {"--automate", "size=5@0,,4@1", Path("mono.wav"), Path("out.wav")}},
-      {"ramp twice", {"--automate", "size=5@0", "--automate", "size=4@0", Path("mono.wav"),
-                      Path("out.wav")}},
+      {"ramp twice",
+       {"--automate", "size=5@0", "--automate", "size=4@0", Path("mono.wav"), Path("out.wav")}},
       {"failure keeps an existing output", {"--mic", "12", Path("mono.wav"), Path("keep.wav")}},
       {"demo with a bad value", {"--mic", "99", Path("demo.wav")}},
       {"empty input name", {"", Path("out.wav")}},
@@ -198,10 +200,20 @@ TEST_F(RenderCli, OutputKeepsShapeAndAddsTheTail) {
       {1, 44100, 1000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, {}, 1000, SF_FORMAT_PCM_16},
       {2, 48000, 777, SF_FORMAT_WAV | SF_FORMAT_PCM_24, {"--block", "7"}, 777, SF_FORMAT_PCM_24},
       {2, 96000, 5000, SF_FORMAT_AIFF | SF_FORMAT_PCM_16, {"--float"}, 5000, SF_FORMAT_FLOAT},
-      {1, 22050, 1, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, {"--tail", "0.5"}, 1 + 11025,
+      {1,
+       22050,
+       1,
+       SF_FORMAT_FLAC | SF_FORMAT_PCM_16,
+       {"--tail", "0.5"},
+       1 + 11025,
        SF_FORMAT_PCM_16},
-      {2, 44100, 3000, SF_FORMAT_WAV | SF_FORMAT_FLOAT, {"--double", "--tail", "0.01", "--block",
-       "1"}, 3000 + 441, SF_FORMAT_DOUBLE},
+      {2,
+       44100,
+       3000,
+       SF_FORMAT_WAV | SF_FORMAT_FLOAT,
+       {"--double", "--tail", "0.01", "--block", "1"},
+       3000 + 441,
+       SF_FORMAT_DOUBLE},
   };
   int n = 0;
   for (const ShapeCase& c : cases) {
@@ -257,8 +269,9 @@ TEST_F(RenderCli, AutomationSetsRampValuesAtBlockStarts) {
   Write("in.wav", in);
   // A ramp right before the files must leave them to be the files.
   // Cold, as the reference below starts.
-  const RunResult r = Run({"--preroll", "0", "--size", "2", "--block", "100", "--automate", "output=5@0,0@0.25",
-                           "--automate", "mic=2@0.1,10@0.5", Path("in.wav"), Path("out.wav")});
+  const RunResult r =
+      Run({"--preroll", "0", "--size", "2", "--block", "100", "--automate", "output=5@0,0@0.25",
+           "--automate", "mic=2@0.1,10@0.5", Path("in.wav"), Path("out.wav")});
   ASSERT_EQ(r.status, 0) << r.err;
   const Audio out = Read("out.wav");
   ASSERT_EQ(out.Frames(), frames);
@@ -354,7 +367,8 @@ TEST_F(RenderCli, DemoWritesProcessedAndDrySignalAndAPlot) {
   EXPECT_NE(svg.find(">1k<"), std::string::npos);
   EXPECT_EQ(std::count(svg.begin(), svg.end(), '\n') > 20, true);
   size_t curves = 0;
-  for (size_t at = svg.find("<path"); at != std::string::npos; at = svg.find("<path", at + 1)) ++curves;
+  for (size_t at = svg.find("<path"); at != std::string::npos; at = svg.find("<path", at + 1))
+    ++curves;
   EXPECT_EQ(curves, 2u);
   EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
 

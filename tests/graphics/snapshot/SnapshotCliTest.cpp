@@ -23,7 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 struct RunResult {
   int status = -1;
   std::string out;
