@@ -380,8 +380,6 @@ void StormClap(double seconds, unsigned seed, Report& report) {
   }
 }
 
-}  // namespace
-
 void StormLv2(double seconds, unsigned seed, Report& report) {
   const std::string binary = kDist + "/TORVA.lv2/TORVA.so";
   Lv2Instance stereo(binary, 0, 48000.0);
