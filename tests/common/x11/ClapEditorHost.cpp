@@ -51,7 +51,8 @@ bool ClapEditorHost::Open(XWindow parent) {
   if (created_) Close();
   if (!gui->create(fx_->Plugin(), "x11", false)) return false;
   created_ = true;
-  gui->set_scale(fx_->Plugin(), 1.0);
+  // No set_scale: like most Linux hosts this one leaves the scale to the
+  // screen (Xft.dpi), which a host's scale would override.
   uint32_t w = 0, h = 0;
   clap_window window{"x11", {}};
   window.x11 = parent;

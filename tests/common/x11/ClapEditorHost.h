@@ -15,7 +15,7 @@ class ClapEditorHost : public EditorHost {
   ~ClapEditorHost() override;
   const char* Name() const override { return "CLAP"; }
   bool AnnouncesEditor() override;
-  // create, set_scale, get_size, set_parent, show; a refusal at any step
+  // create, get_size, set_parent, show; a refusal at any step
   // destroys what was created.
   bool Open(XWindow parent) override;
   // gui.destroy, while shown.
