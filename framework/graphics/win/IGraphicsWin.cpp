@@ -6,6 +6,7 @@
 
 #include "framework/graphics/EditorKey.h"
 #include "framework/graphics/IControl.h"
+#include "framework/plugbase/HostCallGuard.h"
 #include "framework/plugbase/IFxBase.h"
 #include "framework/plugbase/ModuleHandle.h"
 #include "pix/PIX_SysBitmap.h"
@@ -252,6 +253,8 @@ void IGraphicsWin::RestoreCursorAfterDrag() {
   cursorHidden_ = false;
 }
 
+// Editor window thread (the host's user-interface thread), from the
+// system's message dispatch.
 LRESULT CALLBACK IGraphicsWin::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_CREATE) {
     auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
@@ -262,7 +265,14 @@ LRESULT CALLBACK IGraphicsWin::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM
   }
   auto* self = reinterpret_cast<IGraphicsWin*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
   if (!self || self->window_ != hwnd) return DefWindowProcA(hwnd, msg, wp, lp);
-  return self->HandleMessage(hwnd, msg, wp, lp);
+  // The system's dispatcher, and the host's message loop behind it, cannot
+  // take an exception: a message whose handling failed gets the default one.
+  LRESULT result = 0;
+  const bool handled = GuardHostCall(false, [&] {
+    result = self->HandleMessage(hwnd, msg, wp, lp);
+    return true;
+  });
+  return handled ? result : DefWindowProcA(hwnd, msg, wp, lp);
 }
 
 LRESULT IGraphicsWin::HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
