@@ -599,11 +599,6 @@ void IFxCLAP::EndParameterEdit(int index) {
   }
 }
 
-void IFxCLAP::GetTimeSignature(int* numerator, int* denominator) {
-  if (numerator) *numerator = 4;
-  if (denominator) *denominator = 4;
-}
-
 // ---------------------------------------------------------------- params
 
 bool IFxCLAP::ParamInfo(uint32_t index, clap_param_info* info) {

@@ -37,15 +37,9 @@ class IFxCLAP : public IFxBase {
   void BeginParameterEdit(int index) override;
   void InformHostOfParameterChange(int index, double normalized) override;
   void EndParameterEdit(int index) override;
-  void NotifyHostOfProgramChange() override {}
-  // CLAP's transport reaches only process; the effect does not ask for it.
-  int32_t GetSamplePosition() override { return 0; }
-  double GetTempo() override { return 0.0; }
-  void GetTimeSignature(int* numerator, int* denominator) override;
-  void GetTransportInfo(ITransportInfo*) override {}
-  // The editor has a fixed size.
+  // Hosts read the size from get_size after create and set_scale; nothing
+  // to request here.
   void UpdateEditorSize(int, int) override {}
-  bool SendMidiMessage(const IMidiMessage&) override { return false; }
 
   // The channel count of the main ports in the selected configuration.
   int PortChannels() const { return portChannels_; }

@@ -124,8 +124,3 @@ void IFxLV2::InformHostOfParameterChange(int index, double) {
 void IFxLV2::UpdateEditorSize(int width, int height) {
   if (link_) link_->ResizeEditor(width, height);
 }
-
-void IFxLV2::GetTimeSignature(int* numerator, int* denominator) {
-  if (numerator) *numerator = 4;
-  if (denominator) *denominator = 4;
-}

@@ -69,12 +69,6 @@ class IFxLV2 : public IFxBase {
   void InformHostOfParameterChange(int index, double normalized) override;
   void EndParameterEdit(int index) override;
   void UpdateEditorSize(int width, int height) override;
-  void NotifyHostOfProgramChange() override {}
-  int32_t GetSamplePosition() override { return 0; }
-  double GetTempo() override { return 0.0; }
-  void GetTimeSignature(int* numerator, int* denominator) override;
-  void GetTransportInfo(ITransportInfo*) override {}
-  bool SendMidiMessage(const IMidiMessage&) override { return false; }
 
  private:
   bool IsToggle(const IParamRecord& param) const;

@@ -33,8 +33,3 @@ bool IFxOffline::Process(float** inputs, float** outputs, int frames) {
   ProcessLockGuard guard(Lock());
   return ProcessHostBuffers(inputs, channels_, outputs, channels_, frames, HostOutput::Replacing);
 }
-
-void IFxOffline::GetTimeSignature(int* numerator, int* denominator) {
-  if (numerator) *numerator = 4;
-  if (denominator) *denominator = 4;
-}

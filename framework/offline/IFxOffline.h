@@ -41,13 +41,7 @@ class IFxOffline : public IFxBase {
   void BeginParameterEdit(int) override {}
   void InformHostOfParameterChange(int, double) override {}
   void EndParameterEdit(int) override {}
-  void NotifyHostOfProgramChange() override {}
-  int32_t GetSamplePosition() override { return 0; }
-  double GetTempo() override { return 0.0; }
-  void GetTimeSignature(int* numerator, int* denominator) override;
-  void GetTransportInfo(ITransportInfo*) override {}
   void UpdateEditorSize(int, int) override {}
-  bool SendMidiMessage(const IMidiMessage&) override { return false; }
   bool IsOfflineRendering() override { return true; }
 
  private:

@@ -137,6 +137,11 @@ void IFxBase::ProcessBlock(double** inputs, double** outputs, int frames) {
 
 void IFxBase::ProcessMidiMessage(const IMidiMessage& message) { SendMidiMessage(message); }
 
+void IFxBase::GetTimeSignature(int* numerator, int* denominator) {
+  if (numerator) *numerator = 4;
+  if (denominator) *denominator = 4;
+}
+
 bool IFxBase::GetMidiNoteName(int, char* name) {
   if (name) name[0] = '\0';
   return false;

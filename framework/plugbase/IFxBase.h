@@ -86,12 +86,15 @@ class IFxBase {
   virtual void BeginParameterEdit(int index) = 0;
   virtual void InformHostOfParameterChange(int index, double normalized) = 0;
   virtual void EndParameterEdit(int index) = 0;
-  virtual void NotifyHostOfProgramChange() = 0;
+  // A binding whose host hands the plug-in no transport and takes no
+  // program or MIDI notices keeps these answers: position 0, tempo 0, 4/4,
+  // an untouched transport record, nothing sent. Any thread.
+  virtual void NotifyHostOfProgramChange() {}
   virtual bool IsOfflineRendering() { return false; }
-  virtual int32_t GetSamplePosition() = 0;
-  virtual double GetTempo() = 0;
-  virtual void GetTimeSignature(int* numerator, int* denominator) = 0;
-  virtual void GetTransportInfo(ITransportInfo* info) = 0;
+  virtual int32_t GetSamplePosition() { return 0; }
+  virtual double GetTempo() { return 0.0; }
+  virtual void GetTimeSignature(int* numerator, int* denominator);
+  virtual void GetTransportInfo(ITransportInfo*) {}
   virtual int32_t GetHost() { return hostCode_; }
   virtual int32_t GetPluginFormat() { return pluginFormat_; }
   // The editor window's new size in screen pixels (its logical size times its
@@ -101,7 +104,7 @@ class IFxBase {
   // Constructor thread. Takes ownership of `editor` (null: nothing happens).
   virtual void AttachEditor(IEditorLink* editor);
   virtual void SetLatency(int samples) { latency_ = samples; }
-  virtual bool SendMidiMessage(const IMidiMessage& message) = 0;
+  virtual bool SendMidiMessage(const IMidiMessage&) { return false; }
   virtual bool SendSysExMessage(const ISysExMessage&) { return false; }
   // Caller holds the lock. Pushes every plain value into the editor.
   virtual void RefreshEditorControls();
