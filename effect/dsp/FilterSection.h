@@ -2,12 +2,35 @@
 #include <cstdint>
 #include <cstring>
 
+#include "dspmath/DoubleDouble.h"
 #include "dspmath/DspMath.h"
 #include "effect/dsp/BilinearMatrix.h"
 
 // Column order of a coefficient table row: the factors of 1, q, p, p·q, p²
 // and p²·q. A_k (or B_k) is the sum of the row's six terms.
 enum SectionTerm { kTermOne, kTermQ, kTermP, kTermPQ, kTermPP, kTermPPQ, kTermCount };
+
+// How a section is realised at a given rate. Both run the same difference
+// equation on the same bilinear image of the same analog prototype; they
+// differ in the precision its coefficients, accumulator and output history
+// are carried in.
+enum class SectionRealisation {
+  kDirect,    // plain doubles: the reference rounding, bit for bit
+  kExtended,  // double-double (about 106 bits) where plain doubles lose the poles
+};
+
+// The highest rate run in plain doubles. Up to here the sections keep the
+// reference model's rounding bit for bit (every rate a converter offers up
+// to 192 kHz). Above it the denominator's margin at z = 1 shrinks by about
+// 2^-N per doubling of the rate: at 384 kHz it is within a few hundred
+// units of rounding for the character section, and from 768 kHz rounding
+// decides the poles, so everything above 192 kHz runs extended.
+constexpr double kDirectRealisationMaxRate = 192000.0;
+
+inline SectionRealisation RealisationForRate(double fs) {
+  return fs > kDirectRealisationMaxRate ? SectionRealisation::kExtended
+                                        : SectionRealisation::kDirect;
+}
 
 // Where the table numbers come from. Each section's tables are the cabinet's
 // voicing as designed: the analog transfer function
@@ -48,13 +71,31 @@ struct FilterSection {
   double a[N + 1] = {};  // a[0] is not normalised to 1
   double b[N + 1] = {};
   double x[N] = {};  // x[i]: input i + 1 samples ago
-  double y[N] = {};  // y[i]: output i + 1 samples ago
+  double y[N] = {};  // y[i]: output i + 1 samples ago (its high part, extended)
 
-  // Replaces a[] and b[]; the histories stay as they are.
+  // Replaces a[] and b[]; the histories stay as they are. A new rate also
+  // picks the realisation, so the per-sample path never decides it anew.
   void UpdateCoefficients(double fs, double p, double q) {
-    if (BitsOf(fs) != fsBits_) {
+    UpdateCoefficients(fs, p, q, RealisationForRate(fs));
+  }
+
+  // The same with the realisation named whatever the rate, to compare the
+  // two where both are sound.
+  void UpdateCoefficients(double fs, double p, double q, SectionRealisation realisation) {
+    if (BitsOf(fs) != fsBits_ || realisation != realisation_) {
       fsBits_ = BitsOf(fs);
-      for (int k = 0; k <= N; ++k) fsPower_[k] = dspmath::PowInt(fs, k);
+      SetRealisation(realisation);
+      if (realisation_ == SectionRealisation::kDirect) {
+        for (int k = 0; k <= N; ++k) fsPower_[k] = dspmath::PowInt(fs, k);
+      } else {
+        // fs is exact, each power and each M[j][k]·fs^k carries 106 bits.
+        constexpr auto& M = BilinearMatrix<N>::kM;
+        Dd power{1.0, 0.0};
+        for (int k = 0; k <= N; ++k) {
+          for (int j = 0; j <= N; ++j) weight_[j][k] = dspmath::Mul(power, M[j][k]);
+          power = dspmath::Mul(power, fs);
+        }
+      }
     } else if (BitsOf(p) == pBits_ && BitsOf(q) == qBits_) {
       return;
     }
@@ -70,8 +111,51 @@ struct FilterSection {
       analogA[k] = Polynomial(Terms::kA[k], p, q, pq, pp, ppq);
       analogB[k] = Polynomial(Terms::kB[k], p, q, pq, pp, ppq);
     }
-    // Each a[j] and b[j] is summed over k in ascending order, term by term
-    // as (M[j][k] · A_k) · fs^k.
+    if (realisation_ == SectionRealisation::kDirect) {
+      DirectCoefficients(analogA, analogB);
+    } else {
+      ExtendedCoefficients(analogA, analogB);
+    }
+  }
+
+  SectionRealisation Realisation() const { return realisation_; }
+
+  // Every history entry added up: finite exactly when each entry is (short
+  // of an overflow far beyond anything a working filter holds). Costs 2N
+  // additions, so it can be checked once per block.
+  double HistorySum() const {
+    double sum = 0.0;
+    for (int i = 0; i < N; ++i) sum += x[i] + y[i] + yLow_[i];
+    return sum;
+  }
+
+  // Silence in the histories, as in a new section; the coefficients stay.
+  void ClearHistory() {
+    for (int i = 0; i < N; ++i) {
+      x[i] = 0.0;
+      y[i] = 0.0;
+      yLow_[i] = 0.0;
+    }
+  }
+
+  double ProcessSample(double in) {
+    return realisation_ == SectionRealisation::kDirect ? ProcessDirect(in) : ProcessExtended(in);
+  }
+
+ private:
+  using Dd = dspmath::Dd;
+
+  // Leaving the extended realisation drops the history's low parts; entering
+  // it starts them at 0. Either way the section's state carries on.
+  void SetRealisation(SectionRealisation r) {
+    if (r == realisation_) return;
+    realisation_ = r;
+    for (int i = 0; i < N; ++i) yLow_[i] = 0.0;
+  }
+
+  // Each a[j] and b[j] is summed over k in ascending order, term by term as
+  // (M[j][k] · A_k) · fs^k: the reference's rounding.
+  void DirectCoefficients(const double (&analogA)[N + 1], const double (&analogB)[N + 1]) {
     constexpr auto& M = BilinearMatrix<N>::kM;
     for (int j = 0; j <= N; ++j) {
       a[j] = 0.0;
@@ -86,26 +170,40 @@ struct FilterSection {
     }
   }
 
-  // Every history entry added up: finite exactly when each entry is (short
-  // of an overflow far beyond anything a working filter holds). Costs 2N
-  // additions, so it can be checked once per block.
-  double HistorySum() const {
-    double sum = 0.0;
-    for (int i = 0; i < N; ++i) sum += x[i] + y[i];
-    return sum;
-  }
-
-  // Silence in the histories, as in a new section; the coefficients stay.
-  void ClearHistory() {
-    for (int i = 0; i < N; ++i) {
-      x[i] = 0.0;
-      y[i] = 0.0;
+  // The same sums in double-double: the weights M[j][k]·fs^k and every
+  // partial sum keep 106 bits, so a[] and b[] hold the denominator's margin
+  // at z = 1 (down to 1e-21 of sum |a| at 2 MHz) and the numerator's zero at
+  // DC to about 1e-31. The error of each step is a unit of 2^-104 of the
+  // terms, which is all the recursion needs, so the cheaper sum serves.
+  void ExtendedCoefficients(const double (&analogA)[N + 1], const double (&analogB)[N + 1]) {
+    Dd wideA[N + 1];
+    Dd wideB[N + 1];
+    for (int j = 0; j <= N; ++j) {
+      wideA[j] = {0.0, 0.0};
+      wideB[j] = {0.0, 0.0};
     }
+    for (int k = 0; k <= N; ++k) {
+      for (int j = 0; j <= N; ++j) {
+        wideA[j] = dspmath::AddSmall(wideA[j], dspmath::Mul(weight_[j][k], analogA[k]));
+        wideB[j] = dspmath::AddSmall(wideB[j], dspmath::Mul(weight_[j][k], analogB[k]));
+      }
+    }
+    for (int j = 0; j <= N; ++j) {
+      a[j] = wideA[j].hi;
+      aLow_[j] = wideA[j].lo;
+      b[j] = wideB[j].hi;
+      bLow_[j] = wideB[j].lo;
+    }
+    // One reciprocal per update instead of a double-double division per
+    // sample; a[0] is positive for every control and rate.
+    const Dd inverse = dspmath::Div({1.0, 0.0}, wideA[0]);
+    inverseA0_ = inverse.hi;
+    inverseA0Low_ = inverse.lo;
   }
 
   // Direct form: the newest input's product comes second, after the one of
   // the previous input; the sum runs left to right in that fixed order.
-  double ProcessSample(double in) {
+  double ProcessDirect(double in) {
     double acc = b[1] * x[0] + b[0] * in;
     for (int i = 2; i <= N; ++i) acc += b[i] * x[i - 1];
     for (int i = 1; i <= N; ++i) acc -= a[i] * y[i - 1];
@@ -119,7 +217,30 @@ struct FilterSection {
     return out;
   }
 
- private:
+  // The same difference equation with the accumulator and the output
+  // history in double-double: near z = 1 the terms cancel to about 1e-21 of
+  // their size at 2 MHz, and the history must keep what survives. Inputs
+  // are plain doubles and stay exact.
+  double ProcessExtended(double in) {
+    Dd acc = dspmath::Mul(Dd{b[0], bLow_[0]}, in);
+    for (int i = 1; i <= N; ++i)
+      acc = dspmath::Add(acc, dspmath::Mul(Dd{b[i], bLow_[i]}, x[i - 1]));
+    for (int i = 1; i <= N; ++i) {
+      const Dd feedback = dspmath::Mul(Dd{a[i], aLow_[i]}, Dd{y[i - 1], yLow_[i - 1]});
+      acc = dspmath::Add(acc, dspmath::Negate(feedback));
+    }
+    const Dd out = dspmath::Mul(acc, Dd{inverseA0_, inverseA0Low_});
+    for (int i = N - 1; i > 0; --i) {
+      x[i] = x[i - 1];
+      y[i] = y[i - 1];
+      yLow_[i] = yLow_[i - 1];
+    }
+    x[0] = in;
+    y[0] = out.hi;
+    yLow_[0] = out.lo;
+    return out.hi;
+  }
+
   static uint64_t BitsOf(double v) {
     uint64_t bits;
     std::memcpy(&bits, &v, sizeof bits);
@@ -138,5 +259,14 @@ struct FilterSection {
   uint64_t fsBits_ = kNever;
   uint64_t pBits_ = kNever;
   uint64_t qBits_ = kNever;
+  SectionRealisation realisation_ = SectionRealisation::kDirect;
   double fsPower_[N + 1] = {};
+  // Extended realisation only: M[j][k]·fs^k, the low parts of a[], b[] and
+  // y[], and 1 / a[0], in double-double.
+  Dd weight_[N + 1][N + 1] = {};
+  double aLow_[N + 1] = {};
+  double bLow_[N + 1] = {};
+  double yLow_[N] = {};
+  double inverseA0_ = 0.0;
+  double inverseA0Low_ = 0.0;
 };
