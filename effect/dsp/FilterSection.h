@@ -20,11 +20,11 @@ enum class SectionRealisation {
 };
 
 // The highest rate run in plain doubles. Up to here the sections keep the
-// reference model's rounding bit for bit (every rate a converter offers up
-// to 192 kHz). Above it the denominator's margin at z = 1 shrinks by about
-// 2^-N per doubling of the rate: at 384 kHz it is within a few hundred
-// units of rounding for the character section, and from 768 kHz rounding
-// decides the poles, so everything above 192 kHz runs extended.
+// reference model's rounding bit for bit, at every rate a converter offers up
+// to 192 kHz, where the smallest denominator margin at z = 1 (below) is still
+// about 20 units of double rounding. At 384 kHz it is below one: the
+// character section's slowest pole is then placed by rounding (its impulse
+// response's tail measurably off), and from about 600 kHz it diverges.
 constexpr double kDirectRealisationMaxRate = 192000.0;
 
 inline SectionRealisation RealisationForRate(double fs) {
@@ -50,12 +50,18 @@ inline SectionRealisation RealisationForRate(double fs) {
 // ascending k, smallest terms first. Every B_0 is 0 and every column k >= 1 of
 // M sums to 0, so the numerator sums to 0 (no gain at DC) up to rounding
 // alone. The denominator's value at z = 1 is 2^N·A_0, tiny beside its
-// coefficients: relative to sum |a[j]| it is about 2e-10 (character), 2e-6
-// (size) and 7e-11 (mic) at 48 kHz and falls roughly as fs^-N, reaching the
-// size of double rounding (1e-16) for the character and mic sections near
-// 768 kHz. Above that the poles closest to DC are set by rounding rather than
-// by the tables, which bounds the sample rates these sections serve. For p
-// and q in 0..1 and any positive fs, a[0] is positive.
+// coefficients. Its smallest value relative to sum |a[j]| over the controls
+// the signal path reaches, by rate:
+//                48 kHz   192 kHz  384 kHz  768 kHz  2 MHz    8 MHz    64 MHz
+//   character    7e-11    4e-15    3e-17    3e-19    3e-22    2e-26    1e-32
+//   size         8e-7     1e-8     2e-9     2e-10    1e-11    2e-13    3e-16
+//   mic          2e-11    2e-14    6e-16    2e-17    2e-19    2e-22    5e-27
+// falling as fs^-N. Once it nears double rounding (1e-16) the poles closest to
+// DC are set by rounding rather than by the tables, so above
+// kDirectRealisationMaxRate the same sums, accumulator and output history run
+// in double-double (rounding about 5e-32): at 8 MHz the character section
+// keeps a margin of some 4e5 units of it. For p and q in 0..1 and any
+// positive fs, a[0] is positive.
 //
 // One recursive section of order N: the bilinear image of an analog transfer
 // function whose s^k coefficients are polynomials in the controls p and q.

@@ -14,15 +14,16 @@ constexpr int kMaxScratchFrames = 1 << 16;
 // below the character section diverges, so the low end keeps a margin and
 // takes 100 Hz (hosts and test tools use odd low rates such as
 // 1,234.5678 Hz). At the top the poles crowd towards z = 1: in plain doubles
-// the character section's slowest pole drifts at 384 kHz and it diverges
-// from about 600 kHz, but above 192 kHz the sections run in double-double,
-// and so they stay stable at every setting measured up to 64 MHz (a quarter
-// second of audio up to 16 MHz). The smoothers' pole e^(-2π/fs) is then
-// within 1e-6 of 1 and still lands on its target, and the DC blocker's pole
-// does not depend on the rate. The top takes 8 MHz, a factor of 8 below the
-// highest rate measured, which holds every rate a host or a validator
-// (1,234,567.8 Hz) asks for. A binding keeps its last good rate when a host
-// asks for any other; NaN and infinities are outside.
+// the character section's slowest pole drifts at 384 kHz and it diverges from
+// about 600 kHz, so above 192 kHz the sections run in double-double. So
+// realised they stay finite and decay at every setting measured up to 64 MHz
+// (a quarter second of audio up to 16 MHz), where double-double rounding
+// reaches the character section's margin at z = 1. The top takes 8 MHz,
+// where that margin is still some 4e5 units of rounding: every rate a host or
+// a validator (1,234,567.8 Hz) asks for. There the smoothers' pole
+// e^(-2π/fs) is within 1e-6 of 1 and still lands on its target, and the DC
+// blocker's pole does not depend on the rate. A binding keeps its last good
+// rate when a host asks for any other; NaN and infinities are outside.
 constexpr double kMinSampleRate = 100.0;
 constexpr double kMaxSampleRate = 8000000.0;
 
