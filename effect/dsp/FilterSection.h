@@ -89,8 +89,18 @@ struct FilterSection {
   // two where both are sound.
   void UpdateCoefficients(double fs, double p, double q, SectionRealisation realisation) {
     if (BitsOf(fs) != fsBits_ || realisation != realisation_) {
+      // A history sampled at another rate is, at the new one, a state far
+      // off the filter's path. In the extended realisation the poles sit so
+      // close to z = 1 that such a state rings for seconds at up to 1e9
+      // (measured from 1,234.5678 Hz to 1,234,567.8 Hz), so a rate change
+      // into, out of or within it restarts the section from silence, as a
+      // new one. Between direct rates the history carries on.
+      if (fsBits_ != kNever && (realisation == SectionRealisation::kExtended ||
+                                realisation_ == SectionRealisation::kExtended)) {
+        ClearHistory();
+      }
       fsBits_ = BitsOf(fs);
-      SetRealisation(realisation);
+      realisation_ = realisation;
       if (realisation_ == SectionRealisation::kDirect) {
         for (int k = 0; k <= N; ++k) fsPower_[k] = dspmath::PowInt(fs, k);
       } else {
@@ -150,14 +160,6 @@ struct FilterSection {
 
  private:
   using Dd = dspmath::Dd;
-
-  // Leaving the extended realisation drops the history's low parts; entering
-  // it starts them at 0. Either way the section's state carries on.
-  void SetRealisation(SectionRealisation r) {
-    if (r == realisation_) return;
-    realisation_ = r;
-    for (int i = 0; i < N; ++i) yLow_[i] = 0.0;
-  }
 
   // Each a[j] and b[j] is summed over k in ascending order, term by term as
   // (M[j][k] · A_k) · fs^k: the reference's rounding.

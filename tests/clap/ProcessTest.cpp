@@ -101,8 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LifeCycleCase{768000.0, 256, SampleSize::Single, Placement::Separate}));
 
 // The rate edges: the range's ends and the validator's odd rates are taken
-// and process finite, bounded audio with every control at either extreme;
-// the nearest rate outside either end is refused.
+// and process finite, bounded audio with the sound's controls at either
+// extreme and "Output" at its top; the nearest rate outside either end is
+// refused.
 TEST(ClapRateEdges, TakenWithTheControlsAtEitherExtreme) {
   constexpr int kFrames = 2048;
   for (const SampleRateEdge& edge : kSampleRateEdges) {
@@ -117,11 +118,13 @@ TEST(ClapRateEdges, TakenWithTheControlsAtEitherExtreme) {
       AudioBlock block(2, kFrames, SampleSize::Double, Placement::Separate);
       block.FillNoise(5, kFrames);
       InputEvents events;
-      for (clap_id id : {kMic, kSize, kCharacter, kOutput}) events.AddValue(0, id, setting);
+      for (clap_id id : {kMic, kSize, kCharacter}) events.AddValue(0, id, setting);
+      events.AddValue(0, kOutput, 10.0);
       ASSERT_EQ(fx.Process(block, kFrames, &events), clap::kProcessContinue);
       ExpectBlockWritten(block, kFrames, "edge");
       for (int c = 0; c < 2; ++c) {
-        for (int f = 0; f < kFrames; ++f) ASSERT_LT(std::fabs(block.Out(c, f)), 4.0) << f;
+        for (int f = 0; f < kFrames; ++f)
+          ASSERT_LT(std::fabs(block.Out(c, f)), kBoundedOutput) << f;
       }
     }
   }

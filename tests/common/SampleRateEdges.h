@@ -20,3 +20,11 @@ inline const SampleRateEdge kSampleRateEdges[] = {
     {kMaxSampleRate, true},
     {static_cast<double>(std::nextafter(static_cast<float>(kMaxSampleRate), HUGE_VALF)), false},
 };
+
+// What "bounded" means for the cabinet's output at any of these rates: a
+// working chain stays below about 3e3 for full-scale noise at its hottest
+// settings (at 100 Hz with the controls at 0, where the three sections'
+// resonances pile up just below the Nyquist frequency; below 10 from 200 Hz
+// up), while a section that diverges, or rings from a stale history, passes
+// 1e9 within a block or two.
+constexpr double kBoundedOutput = 1.0e5;

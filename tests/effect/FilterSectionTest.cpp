@@ -313,18 +313,26 @@ TEST(FilterSection, ExtendedRealisationIsTheSameFilter) {
   }
 }
 
-// A rate change keeps the histories whichever way it crosses the switch-over
-// (nothing resets a section); a cleared section is silent in both.
-TEST(FilterSection, RateChangesAcrossTheSwitchOverKeepTheHistory) {
+// Between direct rates a rate change keeps the history (nothing resets a
+// section); a change into, out of or within the extended realisation starts
+// it from silence, since a history from another rate rings there for seconds.
+// A cleared section is silent in either.
+TEST(FilterSection, RateChangesKeepTheHistoryOnlyBetweenDirectRates) {
+  struct Step {
+    double fs;
+    bool historyKept;
+  };
+  const Step steps[] = {{44100.0, true},    {kDirectRealisationMaxRate, true},
+                        {2.0e6, false},     {kMaxSampleRate, false},
+                        {1234567.8, false}, {48000.0, false}};
   CharacterFilter s;
   s.UpdateCoefficients(48000.0, 0.5, 0.68);
-  s.ProcessSample(1.0);
-  s.UpdateCoefficients(2.0e6, 0.5, 0.68);
-  EXPECT_NE(s.ProcessSample(0.0), 0.0);
-  EXPECT_TRUE(std::isfinite(s.HistorySum()));
-  s.UpdateCoefficients(48000.0, 0.5, 0.68);
-  EXPECT_NE(s.ProcessSample(0.0), 0.0);
-  s.UpdateCoefficients(2.0e6, 0.5, 0.68);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.fs);
+    s.ProcessSample(1.0);
+    s.UpdateCoefficients(step.fs, 0.5, 0.68);
+    EXPECT_EQ(s.ProcessSample(0.0) != 0.0, step.historyKept);
+  }
   s.ProcessSample(1.0);
   s.ClearHistory();
   EXPECT_EQ(s.HistorySum(), 0.0);

@@ -199,8 +199,8 @@ TEST_P(Lv2Audio, DisconnectedPortsAreSafe) {
 
 // The effect's filters diverge far outside the range: no instance there. The
 // range's ends and the validator's odd rates give an instance that processes
-// finite, bounded audio with every control at either extreme; the nearest
-// rate outside either end gives none.
+// finite, bounded audio with the sound's controls at either extreme and
+// "Output" at its top; the nearest rate outside either end gives none.
 TEST_P(Lv2Audio, RatesOutsideTheUsableRangeGiveNoInstance) {
   for (double rate : {0.0, 1.0, 1e9, -44100.0, std::numeric_limits<double>::quiet_NaN(),
                       std::numeric_limits<double>::infinity()}) {
@@ -213,16 +213,15 @@ TEST_P(Lv2Audio, RatesOutsideTheUsableRangeGiveNoInstance) {
       Lv2Run run(world, GetParam(), edge.rate);
       ASSERT_EQ(run.Ok(), edge.accepted);
       if (!run.Ok()) continue;
-      for (int p : {TORVA::kMic, TORVA::kSize, TORVA::kCharacter, TORVA::kOutput}) {
-        run.Control(p) = setting;
-      }
+      for (int p : {TORVA::kMic, TORVA::kSize, TORVA::kCharacter}) run.Control(p) = setting;
+      run.Control(TORVA::kOutput) = 10.0f;
       std::vector<std::vector<float>> in(static_cast<size_t>(run.Channels()));
       for (size_t c = 0; c < in.size(); ++c) {
         for (int f = 0; f < 2048; ++f)
           in[c].push_back(std::sin(0.05f * static_cast<float>(f) + static_cast<float>(c)) * 0.9f);
       }
       for (const auto& channel : run.Run(in, 512)) {
-        for (float v : channel) ASSERT_TRUE(std::isfinite(v) && std::fabs(v) < 4.0f) << v;
+        for (float v : channel) ASSERT_TRUE(std::isfinite(v) && std::fabs(v) < kBoundedOutput) << v;
       }
     }
   }

@@ -260,8 +260,9 @@ TEST(Vst2AudioHostFaults, OutputStaysFiniteAndInsideTheBuffers) {
 // Rates far outside the range make the filters diverge (infinite or NaN
 // output within a second at 10 Hz). Such a request is ignored: the output is
 // bit for bit that of an instance that never got it. The range's own ends and
-// the validator's odd rates are taken, with every control at either extreme
-// (the output then differs from 48 kHz's, and stays finite and bounded).
+// the validator's odd rates are taken, with the sound's controls at either
+// extreme and "Output" at its top (the output then differs from 48 kHz's,
+// and stays finite and bounded).
 TEST(Vst2AudioHostFaults, RatesOutsideTheUsableRangeKeepTheLastGoodRate) {
   std::vector<SampleRateEdge> cases(std::begin(kSampleRateEdges), std::end(kSampleRateEdges));
   for (double far : {1.0, 10.0, 1.0e9}) cases.push_back({far, false});
@@ -271,7 +272,8 @@ TEST(Vst2AudioHostFaults, RatesOutsideTheUsableRangeKeepTheLastGoodRate) {
     auto run = [&](const float* rate) {
       HostedEffect fx;
       fx.Start(kSampleRate, kBlockSize);
-      for (int i = 0; i < 4; ++i) fx.SetParameter(i, setting);  // all but "Bypass"
+      for (int i = 0; i < 3; ++i) fx.SetParameter(i, setting);
+      fx.SetParameter(3, 1.0f);  // "Output" at its top
       if (rate) fx.Dispatch(effSetSampleRate, 0, 0, nullptr, *rate);
       std::vector<float> outL, outR;
       ProcessTestSignal(fx, frames, outL, outR);
@@ -283,7 +285,7 @@ TEST(Vst2AudioHostFaults, RatesOutsideTheUsableRangeKeepTheLastGoodRate) {
       const float rate = static_cast<float>(c.rate);
       SCOPED_TRACE(rate);
       const std::vector<float> out = run(&rate);
-      for (float v : out) ASSERT_TRUE(std::isfinite(v) && std::fabs(v) < 4.0f) << v;
+      for (float v : out) ASSERT_TRUE(std::isfinite(v) && std::fabs(v) < kBoundedOutput) << v;
       if (c.accepted) {
         EXPECT_NE(out, reference);
       } else {

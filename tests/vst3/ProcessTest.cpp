@@ -210,14 +210,15 @@ TEST(Vst3Process, HostBypassPersistsThroughTheValidatorSequence) {
     ASSERT_EQ(s.processor->setupProcessing(odd), kResultOk);
     ASSERT_EQ(processWithBypass(0.0), kResultOk);
     for (const auto& channel : out) {
-      for (float v : channel) ASSERT_TRUE(std::isfinite(v) && std::fabs(v) < 4.0f) << v;
+      for (float v : channel) ASSERT_TRUE(std::isfinite(v) && std::fabs(v) < kBoundedOutput) << v;
     }
   }
 }
 
 // The rate edges: the range's ends and the validator's odd rates are taken
-// and process finite, bounded audio with every control at either extreme;
-// the nearest rate outside either end is refused.
+// and process finite, bounded audio with the sound's controls at either
+// extreme and "Output" at its top; the nearest rate outside either end is
+// refused.
 TEST(Vst3Process, RateEdgesAtTheControlExtremes) {
   for (const SampleRateEdge& edge : kSampleRateEdges) {
     for (double setting : {0.0, 1.0}) {
@@ -228,11 +229,12 @@ TEST(Vst3Process, RateEdgesAtTheControlExtremes) {
       ProcessSetup setup{kRealtime, kSample32, 512, edge.rate};
       ASSERT_EQ(s.processor->setupProcessing(setup), edge.accepted ? kResultOk : kInvalidArgument);
       host::ParamChanges changes;
-      for (ParamID id = 0; id < 4; ++id) changes.Add(id, {{0, setting}});  // all but "Bypass"
+      for (ParamID id = 0; id < 3; ++id) changes.Add(id, {{0, setting}});
+      changes.Add(3, {{0, 1.0}});  // "Output" at its top
       auto in = Convert<float>(host::TestSignal(2, 2048)), out = in;
       ASSERT_EQ(s.Process<float>(in, out, 2048, &changes), kResultOk);
       for (const auto& channel : out) {
-        for (float v : channel) ASSERT_TRUE(std::isfinite(v) && std::fabs(v) < 4.0f) << v;
+        for (float v : channel) ASSERT_TRUE(std::isfinite(v) && std::fabs(v) < kBoundedOutput) << v;
       }
     }
   }
