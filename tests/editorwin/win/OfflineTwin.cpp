@@ -20,6 +20,10 @@ double OfflineTwin::Normalized(int index) const {
   return effect_->GetParam(index)->NormalizedValue();
 }
 
+double OfflineTwin::NormalizedFromPlain(int index, double plain) const {
+  return effect_->GetParam(index)->NormalizedFromPlain(plain);
+}
+
 void OfflineTwin::Drag(POINT from, POINT to, int steps, bool control) {
   MouseModifiers held;
   held.left = true;
