@@ -73,24 +73,8 @@ void ExpectSamePicture(const Pixels& shown, const Pixels& expected, const std::s
 
 // The blue, green and red of a PNG file; empty when it cannot be read.
 Pixels ReadPng(const std::string& path) {
-  Pixels p;
   std::unique_ptr<PIX_IBitmap> bitmap(PIX_DecodePngFile(path.c_str(), nullptr));
-  if (!bitmap) return p;
-  p.width = bitmap->Width();
-  p.height = bitmap->Height();
-  p.bgr.resize(static_cast<size_t>(p.width) * p.height * 3);
-  const auto* px = reinterpret_cast<const uint8_t*>(bitmap->PixelData());
-  for (int y = 0; y < p.height; ++y) {
-    const int row = bitmap->IsBottomUp() ? p.height - 1 - y : y;
-    for (int x = 0; x < p.width; ++x) {
-      const uint8_t* q = px + (static_cast<size_t>(row) * bitmap->RowSpan() + x) * 4;
-      uint8_t* d = &p.bgr[(static_cast<size_t>(y) * p.width + x) * 3];
-      d[0] = q[0];
-      d[1] = q[1];
-      d[2] = q[2];
-    }
-  }
-  return p;
+  return bitmap ? PixelsOf(*bitmap) : Pixels{};
 }
 
 // Moves the system's pointer to a screen point as a mouse does. Absolute

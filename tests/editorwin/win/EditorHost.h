@@ -12,6 +12,7 @@
 #include "framework/graphics/IGraphicsTypes.h"
 
 class IGraphics;
+class PIX_IBitmap;
 class TORVA;
 
 namespace edhost {
@@ -47,6 +48,8 @@ struct Pixels {
     return width == o.width && height == o.height && bgr == o.bgr;
   }
 };
+// The pixels of a bitmap (a drawing surface, a decoded PNG), top row first.
+Pixels PixelsOf(const PIX_IBitmap& bitmap);
 // Reads the window's pixels back through its device context.
 Pixels CaptureWindow(HWND hwnd);
 // Number of differing pixels, and the first one in `where`.
