@@ -79,8 +79,10 @@ struct FilterSection {
   double x[N] = {};  // x[i]: input i + 1 samples ago
   double y[N] = {};  // y[i]: output i + 1 samples ago (its high part, extended)
 
-  // Replaces a[] and b[]; the histories stay as they are. A new rate also
-  // picks the realisation, so the per-sample path never decides it anew.
+  // Audio thread, under the processing lock, like every member. Replaces a[]
+  // and b[]; the histories stay as they are but for the restart below. A new
+  // rate also picks the realisation, so the per-sample path never decides it
+  // anew.
   void UpdateCoefficients(double fs, double p, double q) {
     UpdateCoefficients(fs, p, q, RealisationForRate(fs));
   }
