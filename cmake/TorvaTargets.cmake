@@ -43,6 +43,17 @@ function(torva_add_library name)
   torva_defaults(${name})
 endfunction()
 
+# An object library of ours, as torva_add_library: a binary that links it
+# carries its objects whole, wherever it stands on the link line.
+function(torva_add_object_library name)
+  add_library(${name} OBJECT ${ARGN})
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON
+                                           CXX_VISIBILITY_PRESET hidden
+                                           VISIBILITY_INLINES_HIDDEN ON)
+  torva_include_boundary(${name})
+  torva_defaults(${name})
+endfunction()
+
 # A module's entry points, as an object library: every module that links it
 # carries them whole, so exported entries are never dropped as unreferenced.
 # On Linux the version script EXPORTS lets only the entries out of a shared
@@ -50,12 +61,7 @@ endfunction()
 #   torva_add_entry_library(<name> EXPORTS <map> SOURCES ... LIBS ...)
 function(torva_add_entry_library name)
   cmake_parse_arguments(E "" "EXPORTS" "SOURCES;LIBS" ${ARGN})
-  add_library(${name} OBJECT ${E_SOURCES})
-  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON
-                                           CXX_VISIBILITY_PRESET hidden
-                                           VISIBILITY_INLINES_HIDDEN ON)
-  torva_include_boundary(${name})
-  torva_defaults(${name})
+  torva_add_object_library(${name} ${E_SOURCES})
   target_link_libraries(${name} PUBLIC ${E_LIBS})
   if(NOT WIN32 AND E_EXPORTS)
     target_link_options(${name} INTERFACE
