@@ -37,7 +37,8 @@ class PIX_PngFrameIndex {
   // the caller then decodes the whole image instead.
   bool DecodeFrame(int index, Pixel32* rows, int span) const;
 
- private:
+ public:
+  // One IDAT chunk as the frames' segments see it.
   struct DataChunk {
     std::uint64_t streamOffset;  // of its first byte in the concatenated data
     const unsigned char* bytes;
@@ -45,6 +46,7 @@ class PIX_PngFrameIndex {
     const unsigned char* typeAndData;  // for the checksum: type, then data
   };
 
+ private:
   const unsigned char* ChunkByteAt(std::uint64_t offset, std::size_t* chunk) const;
 
   std::vector<DataChunk> chunks_;

@@ -32,14 +32,16 @@ std::uint8_t Channel(int x, int y, int c) {
   return std::uint8_t(x * 37 + y * 11 + c * 71 + (x * y) % 7);
 }
 
-Pixel32 ExpectedAt(int x, int y) {
-  return PIX_MakePixel(Channel(x, y, 0), Channel(x, y, 1), Channel(x, y, 2), Channel(x, y, 3));
+Pixel32 ExpectedAt(int x, int y, int channels) {
+  return PIX_MakePixel(Channel(x, y, 0), Channel(x, y, 1), Channel(x, y, 2),
+                       channels == 4 ? Channel(x, y, 3) : 255);
 }
 
 struct StripOptions {
   int firstRowFilter = 1;  // of every frame; rows after it cycle through 0..4
   bool indexAfterData = false;
   std::function<void(Bytes& index)> editIndex;  // before the checksum
+  int channels = 4;                             // RGBA, or 3 for RGB
 };
 
 std::uint8_t Predict(int filter, int a, int b, int c) {
@@ -58,11 +60,12 @@ std::uint8_t Predict(int filter, int a, int b, int c) {
 // The layout the artwork generator writes: one fully flushed deflate
 // segment and one data chunk per frame, the index before the data.
 Bytes EncodeStrip(const StripOptions& options = {}) {
-  const int rowBytes = kWidth * 4;
+  const int bpp = options.channels;
+  const int rowBytes = kWidth * bpp;
   Bytes ihdr;
   Put32(ihdr, kWidth);
   Put32(ihdr, kFrameHeight * kFrames);
-  ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
+  ihdr.insert(ihdr.end(), {8, std::uint8_t(bpp == 4 ? 6 : 2), 0, 0, 0});
 
   z_stream z = {};
   deflateInit(&z, 9);
@@ -76,10 +79,10 @@ Bytes EncodeStrip(const StripOptions& options = {}) {
       const int filter = r == 0 ? options.firstRowFilter : r % 5;
       filtered.push_back(std::uint8_t(filter));
       for (int i = 0; i < rowBytes; ++i) {
-        const int x = i / 4, c = i % 4;
-        const int a = i >= 4 ? Channel(x - 1, y, c) : 0;
+        const int x = i / bpp, c = i % bpp;
+        const int a = i >= bpp ? Channel(x - 1, y, c) : 0;
         const int b = y > 0 ? Channel(x, y - 1, c) : 0;
-        const int cc = (i >= 4 && y > 0) ? Channel(x - 1, y - 1, c) : 0;
+        const int cc = (i >= bpp && y > 0) ? Channel(x - 1, y - 1, c) : 0;
         filtered.push_back(std::uint8_t(Channel(x, y, c) - Predict(filter, a, b, cc)));
       }
     }
@@ -112,11 +115,11 @@ Bytes EncodeStrip(const StripOptions& options = {}) {
   return png;
 }
 
-void ExpectFrame(const Pixel32* rows, int span, int frame) {
+void ExpectFrame(const Pixel32* rows, int span, int frame, int channels = 4) {
   ASSERT_NE(rows, nullptr);
   for (int r = 0; r < kFrameHeight; ++r)
     for (int x = 0; x < kWidth; ++x)
-      ASSERT_EQ(rows[r * span + x], ExpectedAt(x, frame * kFrameHeight + r))
+      ASSERT_EQ(rows[r * span + x], ExpectedAt(x, frame * kFrameHeight + r, channels))
           << "frame " << frame << " at " << x << "," << r;
 }
 
@@ -130,6 +133,27 @@ TEST(PngFrameIndex, EveryReaderSeesOneOrdinaryImage) {
   ASSERT_EQ(whole->Height(), kFrameHeight * kFrames);
   for (int f = 0; f < kFrames; ++f)
     ExpectFrame(whole->PixelData() + f * kFrameHeight * whole->RowSpan(), whole->RowSpan(), f);
+}
+
+// Every filter on every row after a frame's first, on RGB and RGBA strips:
+// a frame decoded alone equals the same rows of the whole-image decode.
+TEST(PngFrameIndex, EveryFilterUndoneAloneAsInTheWhole) {
+  for (int channels : {3, 4}) {
+    StripOptions options;
+    options.channels = channels;
+    const Bytes png = EncodeStrip(options);
+    std::unique_ptr<PIX_MemBitmap> whole(PIX_DecodePngMemory(png.data(), int(png.size())));
+    ASSERT_NE(whole, nullptr);
+    std::unique_ptr<PIX_DeferredPngBitmap> strip(
+        PIX_DeferredPngBitmap::FromPngData(png.data(), int(png.size())));
+    ASSERT_TRUE(strip && strip->HasFrameIndex()) << channels << " channels";
+    for (int f = 0; f < kFrames; ++f) {
+      ExpectFrame(whole->PixelData() + f * kFrameHeight * whole->RowSpan(), whole->RowSpan(), f,
+                  channels);
+      ExpectFrame(strip->FrameData(f, kFrames), strip->RowSpan(), f, channels);
+    }
+    EXPECT_EQ(strip->DecodedBytes(), kWholeBytes) << "every frame decoded alone";
+  }
 }
 
 TEST(PngFrameIndex, FramesDecodeAloneAndStay) {
