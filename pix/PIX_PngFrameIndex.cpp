@@ -203,8 +203,28 @@ class SegmentReader {
 
 }  // namespace
 
+namespace {
+// Rows straight into a frame's pixels.
+class FrameRowsSink : public PIX_PngFrameIndex::RowSink {
+ public:
+  FrameRowsSink(Pixel32* rows, int span) : rows_(rows), span_(span) {}
+  Pixel32* Row(int y) override { return rows_ + std::ptrdiff_t(y) * span_; }
+  void Done(int) override {}
+
+ private:
+  Pixel32* rows_;
+  int span_;
+};
+}  // namespace
+
 bool PIX_PngFrameIndex::DecodeFrame(int index, Pixel32* rows, int span) const {
-  if (index < 0 || index >= frames_ || !rows || span < width_) return false;
+  if (!rows || span < width_) return false;
+  FrameRowsSink sink(rows, span);
+  return DecodeFrameRows(index, sink);
+}
+
+bool PIX_PngFrameIndex::DecodeFrameRows(int index, RowSink& sink) const {
+  if (index < 0 || index >= frames_) return false;
   const int rowBytes = width_ * channels_;
   // Two filtered rows, this one and the one above, each with its filter
   // byte and the slack the unfiltering reads past the last pixel: the frame
@@ -221,7 +241,10 @@ bool PIX_PngFrameIndex::DecodeFrame(int index, Pixel32* rows, int span) const {
     z.next_out = row;
     z.avail_out = uInt(1 + rowBytes);
     ok = reader.Fill() && pngrows::UnfilterRow(row, prior, rowBytes, channels_);
-    if (ok) pngrows::ConvertRow(row + 1, rows + std::ptrdiff_t(y) * span, width_, channels_);
+    if (ok) {
+      pngrows::ConvertRow(row + 1, sink.Row(y), width_, channels_);
+      sink.Done(y);
+    }
     prior = row + 1;
   }
   ok = ok && reader.RestIsEmpty();

@@ -37,6 +37,20 @@ class PIX_PngFrameIndex {
   // the caller then decodes the whole image instead.
   bool DecodeFrame(int index, Pixel32* rows, int span) const;
 
+  // Where a frame's rows go as they are decoded, top to bottom: Row(y) names
+  // the Width() pixels row y is converted into; Done(y) follows once they
+  // hold it. A failed decode may stop after any row.
+  class RowSink {
+   public:
+    virtual Pixel32* Row(int y) = 0;
+    virtual void Done(int y) = 0;
+
+   protected:
+    ~RowSink() = default;
+  };
+  // As DecodeFrame, handing each row to `sink`.
+  bool DecodeFrameRows(int index, RowSink& sink) const;
+
  public:
   // One IDAT chunk as the frames' segments see it.
   struct DataChunk {

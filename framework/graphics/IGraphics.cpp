@@ -252,26 +252,42 @@ bool IGraphics::DrawBitmapFrame(const IBitmapView& bitmap, const IRect& dest, in
   const int offset = frame * step;
   const double frameX = double(dest.left) - (srcX - (bitmap.framesSideBySide ? offset : 0));
   const double frameY = double(dest.top) - (srcY - (bitmap.framesSideBySide ? 0 : offset));
+  const int mode = BlitModeFor(method);
   PIX_BitmapBand band(nullptr, 0, 0, 0);
-  const PIX_IBitmap* source = FrameAtScale(bitmap, frame, frameX, frameY, &band);
+  int partX = 0, partY = 0;
+  const PIX_IBitmap* source =
+      FrameAtScale(bitmap, frame, frameX, frameY, mode, &band, &partX, &partY);
   if (!source) return true;
-  // In screen pixels: the visible part, and the frame's corner.
+  // In screen pixels: the visible part, and the corner of what is blitted.
   const IRect w = ToWindow(r);
-  const int cornerX = static_cast<int>(std::lround(frameX * EditorScale()));
-  const int cornerY = static_cast<int>(std::lround(frameY * EditorScale()));
+  const int cornerX = static_cast<int>(std::lround(frameX * EditorScale())) + partX;
+  const int cornerY = static_cast<int>(std::lround(frameY * EditorScale())) + partY;
   const PIX_Rect src{w.left - cornerX, w.top - cornerY, w.right - cornerX, w.bottom - cornerY};
-  PIX_BlendBlit(surface_.get(), source, w.left, w.top, &src, weight, BlitModeFor(method));
+  PIX_BlendBlit(surface_.get(), source, w.left, w.top, &src, weight, mode);
   return true;
 }
 
 const PIX_IBitmap* IGraphics::FrameAtScale(const IBitmapView& view, int frame, double x, double y,
-                                           PIX_BitmapBand* band) {
+                                           int mode, PIX_BitmapBand* band, int* partX, int* partY) {
   const double scale = EditorScale();
   const int fw = view.FrameWidth(), fh = view.FrameHeight();
   // The matching set, pixel for pixel.
   if (scale == 1.0 || (scale == 2.0 && view.doubled)) {
     const PIX_IBitmap* image = scale == 1.0 ? view.bitmap : view.doubled;
     const int k = scale == 1.0 ? 1 : 2;
+    // An alpha copy leaves the destination under a transparent pixel as it
+    // is: only the frame's part that is not transparent black need be there.
+    if (mode == (BlitCopy | BlitUseAlpha) && !view.framesSideBySide) {
+      PIX_FramePart part;
+      if (!image->FramePart(frame, view.Frames(), &part) || part.box.right <= part.box.left) {
+        return nullptr;
+      }
+      band->Reset(part.first, part.box.right - part.box.left, part.box.bottom - part.box.top,
+                  part.span);
+      *partX = part.box.left;
+      *partY = part.box.top;
+      return band;
+    }
     Pixel32* rows = FrameRows(*image, view, frame, k);
     if (!rows) return nullptr;
     band->Reset(rows, fw * k, fh * k, image->RowSpan());
