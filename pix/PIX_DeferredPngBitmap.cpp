@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "pix/PIX_PngReader.h"
+#include "pix/PngRowFilter.h"
 
 namespace {
 uint32_t BigEndian32(const unsigned char* p) {
@@ -105,17 +106,17 @@ namespace {
 // around them all.
 class PartCollector : public PIX_PngFrameIndex::RowSink {
  public:
-  explicit PartCollector(int width) : row_(std::size_t(width)) {}
+  explicit PartCollector(int width) : width_(width) {}
 
-  Pixel32* Row(int) override { return row_.data(); }
-  void Done(int y) override {
-    const int width = int(row_.size());
-    int first = 0, last = width;
-    while (first < width && row_[std::size_t(first)] == 0) ++first;
-    if (first == width) return;
-    while (row_[std::size_t(last - 1)] == 0) --last;
+  void Row(int y, const std::uint8_t* bytes, int channels) override {
+    // Only an RGBA pixel can be transparent black.
+    int first = 0, last = width_;
+    if (channels == 4) pngrows::NonzeroSpan(bytes, width_, &first, &last);
+    if (first == last) return;
     runs_.push_back(Run{y, first, last, pixels_.size()});
-    pixels_.insert(pixels_.end(), row_.begin() + first, row_.begin() + last);
+    pixels_.resize(pixels_.size() + std::size_t(last - first));
+    pngrows::ConvertRow(bytes + std::ptrdiff_t(first) * channels, &pixels_[runs_.back().at],
+                        last - first, channels);
     if (box_.right == 0) box_ = PIX_Rect{first, y, last, y + 1};
     box_.left = std::min(box_.left, first);
     box_.right = std::max(box_.right, last);
@@ -152,7 +153,7 @@ class PartCollector : public PIX_PngFrameIndex::RowSink {
     int last;
     std::size_t at;
   };
-  std::vector<Pixel32> row_;
+  int width_;
   std::vector<Pixel32> pixels_;
   std::vector<Run> runs_;
   PIX_Rect box_;

@@ -207,19 +207,21 @@ namespace {
 // Rows straight into a frame's pixels.
 class FrameRowsSink : public PIX_PngFrameIndex::RowSink {
  public:
-  FrameRowsSink(Pixel32* rows, int span) : rows_(rows), span_(span) {}
-  Pixel32* Row(int y) override { return rows_ + std::ptrdiff_t(y) * span_; }
-  void Done(int) override {}
+  FrameRowsSink(Pixel32* rows, int span, int width) : rows_(rows), span_(span), width_(width) {}
+  void Row(int y, const std::uint8_t* bytes, int channels) override {
+    pngrows::ConvertRow(bytes, rows_ + std::ptrdiff_t(y) * span_, width_, channels);
+  }
 
  private:
   Pixel32* rows_;
   int span_;
+  int width_;
 };
 }  // namespace
 
 bool PIX_PngFrameIndex::DecodeFrame(int index, Pixel32* rows, int span) const {
   if (!rows || span < width_) return false;
-  FrameRowsSink sink(rows, span);
+  FrameRowsSink sink(rows, span, width_);
   return DecodeFrameRows(index, sink);
 }
 
@@ -241,10 +243,7 @@ bool PIX_PngFrameIndex::DecodeFrameRows(int index, RowSink& sink) const {
     z.next_out = row;
     z.avail_out = uInt(1 + rowBytes);
     ok = reader.Fill() && pngrows::UnfilterRow(row, prior, rowBytes, channels_);
-    if (ok) {
-      pngrows::ConvertRow(row + 1, sink.Row(y), width_, channels_);
-      sink.Done(y);
-    }
+    if (ok) sink.Row(y, row + 1, channels_);
     prior = row + 1;
   }
   ok = ok && reader.RestIsEmpty();

@@ -37,13 +37,13 @@ class PIX_PngFrameIndex {
   // the caller then decodes the whole image instead.
   bool DecodeFrame(int index, Pixel32* rows, int span) const;
 
-  // Where a frame's rows go as they are decoded, top to bottom: Row(y) names
-  // the Width() pixels row y is converted into; Done(y) follows once they
-  // hold it. A failed decode may stop after any row.
+  // Where a frame's rows go as they are decoded, top to bottom: Row gets
+  // row y's Width() pixels as unfiltered bytes, R, G, B (and A with 4
+  // channels), for pngrows::ConvertRow. A failed decode may stop after any
+  // row.
   class RowSink {
    public:
-    virtual Pixel32* Row(int y) = 0;
-    virtual void Done(int y) = 0;
+    virtual void Row(int y, const std::uint8_t* bytes, int channels) = 0;
 
    protected:
     ~RowSink() = default;

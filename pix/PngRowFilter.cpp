@@ -147,4 +147,23 @@ void ConvertRow(const std::uint8_t* in, Pixel32* out, int pixels, int bpp) {
   }
 }
 
+void NonzeroSpan(const std::uint8_t* rgba, int pixels, int* first, int* last) {
+  int a = 0, b = pixels;
+#if defined(__SSE2__)
+  // Four pixels at a time: the transparent margins are most of a row.
+  const __m128i zero = _mm_setzero_si128();
+  auto allZero = [&](int at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rgba + 4 * at));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)) == 0xFFFF;
+  };
+  while (a + 4 <= b && allZero(a)) a += 4;
+  while (b - 4 >= a && allZero(b - 4)) b -= 4;
+#endif
+  auto isZero = [&](int at) { return LoadPixel(rgba + 4 * at) == 0; };
+  while (a < b && isZero(a)) ++a;
+  while (b > a && isZero(b - 1)) --b;
+  *first = a < b ? a : 0;
+  *last = a < b ? b : 0;
+}
+
 }  // namespace pngrows

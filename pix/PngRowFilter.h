@@ -25,4 +25,8 @@ bool UnfilterRow(std::uint8_t* row, const std::uint8_t* prior, int rowBytes, int
 // Pixel32.
 void ConvertRow(const std::uint8_t* in, Pixel32* out, int pixels, int bpp);
 
+// The pixels [*first, *last) of a row of `pixels` R, G, B, A pixels outside
+// which every pixel is 0 in all four bytes; first = last = 0 when all are.
+void NonzeroSpan(const std::uint8_t* rgba, int pixels, int* first, int* last);
+
 }  // namespace pngrows
