@@ -86,9 +86,8 @@ void ReadFromMemory(png_structp png, png_bytep out, png_size_t n) {
   cursor->remaining -= int(take);
 }
 
-// Every image arrives as four bytes per pixel in Pixel32 order: B, G, R, then
-// alpha (or an opaque filler). libpng reorders each row while it is still in
-// its own buffer, so the pixels need no second pass.
+// Every image arrives as four bytes per pixel, alpha (or an opaque filler)
+// first, then R, G, B.
 void RequestTransformations(png_structp png, png_infop info, int bitDepth, int colourType) {
   const bool hasTrns = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
   if (colourType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
@@ -98,9 +97,8 @@ void RequestTransformations(png_structp png, png_infop info, int bitDepth, int c
   if (bitDepth < 8) png_set_packing(png);
   if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
     png_set_gray_to_rgb(png);
-  png_set_bgr(png);
-  if ((colourType & PNG_COLOR_MASK_ALPHA) == 0 && !hasTrns)
-    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  if ((colourType & PNG_COLOR_MASK_ALPHA) != 0 || hasTrns) png_set_swap_alpha(png);
+  else png_set_filler(png, 0xFF, PNG_FILLER_BEFORE);
 }
 
 // Sizes the result and points one row pointer at each of its rows, image row
@@ -157,6 +155,22 @@ bool ReadImage(PngDecode* job) {
   return true;
 }
 
+// Decoded A, R, G, B bytes become B, G, R, A: a byte reversal of each pixel.
+void ConvertToPixel32(PIX_IBitmap* bitmap, int width, int height) {
+  unsigned char* row = reinterpret_cast<unsigned char*>(bitmap->PixelData());
+  const std::ptrdiff_t span = std::ptrdiff_t(bitmap->RowSpan()) * 4;
+  for (int y = 0; y < height; ++y, row += span) {
+    unsigned char* p = row;
+    for (int x = 0; x < width; ++x, p += 4) {
+      const unsigned char a = p[0], r = p[1], g = p[2], b = p[3];
+      p[0] = b;
+      p[1] = g;
+      p[2] = r;
+      p[3] = a;
+    }
+  }
+}
+
 constexpr png_alloc_size_t kMaxChunkBytes = 8u << 20;
 
 bool CreateReader(PngDecode* job) {
@@ -180,6 +194,7 @@ PIX_IBitmap* FinishDecode(PngDecode* job, bool ok) {
   if (job->png) png_destroy_read_struct(&job->png, job->info ? &job->info : nullptr, nullptr);
   if (job->file) std::fclose(job->file);
   job->file = nullptr;
+  if (ok) ConvertToPixel32(job->bitmap, job->width, job->height);
   std::free(job->rows);
   job->rows = nullptr;
   if (ok) return job->bitmap;
