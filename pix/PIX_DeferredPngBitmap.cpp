@@ -1,9 +1,9 @@
 #include "pix/PIX_DeferredPngBitmap.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
-#include <algorithm>
 
 #include "pix/PIX_PngReader.h"
 #include "pix/PngRowFilter.h"
