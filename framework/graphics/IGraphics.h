@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/graphics/IGraphicsTypes.h"
+#include "framework/graphics/ImageCache.h"
 #include "framework/plugbase/IEditorLink.h"
 
 class IControl;
@@ -244,6 +245,8 @@ class IGraphics : public IEditorLink {
   const PIX_IBitmap* FrameAtScale(const IBitmapView& view, int frame, double x, double y, int mode,
                                   PIX_BitmapBand* band, int* partX, int* partY);
 
+  // First: the images stay until the last member and control is gone.
+  ImageCacheHold imageCacheHold_;
   std::vector<IControl*> controls_;  // owned
   IFxBase* plugin_;
   IRect drawRect_;
