@@ -17,10 +17,11 @@
 // its header said, leaves the bitmap without pixels: it draws nothing.
 //
 // A filmstrip carrying a frame index (PIX_PngFrameIndex) is decoded frame by
-// frame through FrameData: each frame when first asked for, then kept, so
-// the memory held grows with the frames shown. Any damage met in a frame, or
-// a request for the whole image, decodes the whole image as above; frames
-// are then served from it.
+// frame through FramePart and FrameData: each frame when first asked for,
+// then kept, so the memory held grows with the frames shown. FramePart keeps
+// only the frame's part that is not transparent black. Any damage met in a
+// frame, or a request for the whole image, decodes the whole image as
+// above; frames are then served from it.
 class PIX_DeferredPngBitmap : public PIX_IBitmap {
  public:
   // Null when the data is not a PNG stream with a usable header.
@@ -41,12 +42,26 @@ class PIX_DeferredPngBitmap : public PIX_IBitmap {
   // Any thread. The frame decoded alone where the strip is indexed for
   // exactly `frames` frames; otherwise from the whole image.
   Pixel32* FrameData(int index, int frames) const override;
+  // Any thread. The frame's part decoded alone where the strip is indexed
+  // for exactly `frames` frames; otherwise the whole frame from the image.
+  bool FramePart(int index, int frames, PIX_FramePart* part) const override;
   // Any thread.
   long long DecodedBytes() const override;
   bool HasFrameIndex() const { return mIndex.Valid(); }
 
  private:
   PIX_DeferredPngBitmap(const void* data, int length, int width, int height);
+
+  struct StoredPart {
+    std::unique_ptr<PIX_MemBitmap> pixels;  // null for a wholly transparent frame
+    PIX_Rect box;
+    bool decoded = false;
+  };
+
+  // True while frames come from the index; callers hold mFramesMutex.
+  bool DecodesAlone(int frames) const;
+  // Decodes frame `index`'s part into `slot`; false on damage.
+  bool DecodePart(int index, StoredPart& slot) const;
 
   const void* mData;
   int mLength;
@@ -61,6 +76,7 @@ class PIX_DeferredPngBitmap : public PIX_IBitmap {
   // replaced, so a pointer handed out stays valid.
   mutable std::mutex mFramesMutex;
   mutable std::vector<std::unique_ptr<PIX_MemBitmap>> mFrames;
+  mutable std::vector<StoredPart> mParts;
   mutable bool mFramesFailed = false;  // guarded by mFramesMutex
   mutable std::atomic<long long> mFrameBytes{0};
 };

@@ -16,6 +16,15 @@ Pixel32* PIX_IBitmap::FrameData(int index, int frames) const {
   return pixels + row * RowSpan();
 }
 
+bool PIX_IBitmap::FramePart(int index, int frames, PIX_FramePart* part) const {
+  Pixel32* rows = FrameData(index, frames);
+  if (!rows) return false;
+  part->first = rows;
+  part->span = RowSpan();
+  part->box = PIX_Rect{0, 0, Width(), Height() / frames};
+  return true;
+}
+
 long long PIX_IBitmap::DecodedBytes() const {
   return PixelData() ? static_cast<long long>(RowSpan()) * Height() * 4 : 0;
 }

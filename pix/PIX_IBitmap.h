@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pix/PIX_FramePart.h"
 #include "pix/Pixel32.h"
 
 // A 32-bit pixel bitmap (see Pixel32.h). Rows are addressed through RowSpan,
@@ -30,6 +31,11 @@ class PIX_IBitmap {
   // decodes on demand decodes no more than that frame where it can.
   // Threads as PixelData.
   virtual Pixel32* FrameData(int index, int frames) const;
+  // The part of that frame outside which it is transparent black; false
+  // where FrameData gives null. By default the whole frame, from FrameData;
+  // a bitmap that decodes frames on demand keeps only the part. Threads as
+  // PixelData.
+  virtual bool FramePart(int index, int frames, PIX_FramePart* part) const;
   // Bytes of pixels this bitmap holds decoded right now.
   virtual long long DecodedBytes() const;
   // Reserved for later interfaces; answers 0.

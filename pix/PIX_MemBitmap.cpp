@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "framework/plugbase/Trace.h"
+#include "pix/PixPrefault.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ bool PIX_MemBitmap::SetSize(int width, int height) {
     if (!mBuffer) {
       mBuffer = static_cast<unsigned char*>(std::malloc(size_t(needed) + kAlignSlack));
       mAllocated = mBuffer ? int(needed) : 0;
+      PIX_PrefaultPixels(mBuffer, size_t(mAllocated));
     } else if (mAllocated < needed) {
       long long grown = needed + needed / 4;
       if (grown > kMaxBytes) grown = needed;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "pix/PngRowFilter.h"
+
 namespace {
 
 constexpr unsigned char kSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
@@ -24,45 +26,6 @@ bool ChecksumMatches(const unsigned char* typeAndData, std::uint32_t dataLength)
   // zlib's crc32 takes a uInt length: chunks are at most 2^31 - 1 bytes.
   const uLong crc = crc32(0L, typeAndData, uInt(dataLength + 4));
   return crc == BigEndian32(typeAndData + 4 + dataLength);
-}
-
-// Undoes the row filters in place. `prior` is null for a frame's first row,
-// which may then only use None or Sub.
-bool Unfilter(unsigned char* row, const unsigned char* prior, int rowBytes, int bpp) {
-  const int filter = row[0];
-  unsigned char* x = row + 1;
-  switch (filter) {
-    case 0: return true;
-    case 1:
-      for (int i = bpp; i < rowBytes; ++i) x[i] = static_cast<unsigned char>(x[i] + x[i - bpp]);
-      return true;
-    case 2:
-      if (!prior) return false;
-      for (int i = 0; i < rowBytes; ++i) x[i] = static_cast<unsigned char>(x[i] + prior[i]);
-      return true;
-    case 3:
-      if (!prior) return false;
-      for (int i = 0; i < rowBytes; ++i) {
-        const int left = i >= bpp ? x[i - bpp] : 0;
-        x[i] = static_cast<unsigned char>(x[i] + ((left + prior[i]) >> 1));
-      }
-      return true;
-    case 4:
-      if (!prior) return false;
-      for (int i = 0; i < rowBytes; ++i) {
-        const int a = i >= bpp ? x[i - bpp] : 0;
-        const int b = prior[i];
-        const int c = i >= bpp ? prior[i - bpp] : 0;
-        const int p = a + b - c;
-        const int pa = p > a ? p - a : a - p;
-        const int pb = p > b ? p - b : b - p;
-        const int pc = p > c ? p - c : c - p;
-        const int predicted = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
-        x[i] = static_cast<unsigned char>(x[i] + predicted);
-      }
-      return true;
-    default: return false;
-  }
 }
 
 }  // namespace
@@ -164,67 +127,126 @@ const unsigned char* PIX_PngFrameIndex::ChunkByteAt(std::uint64_t offset,
   return chunks_[*chunk].bytes + (offset - chunks_[*chunk].streamOffset);
 }
 
-bool PIX_PngFrameIndex::DecodeFrame(int index, Pixel32* rows, int span) const {
-  if (index < 0 || index >= frames_ || !rows || span < width_) return false;
-  const int rowBytes = width_ * channels_;
-  const std::size_t expected = std::size_t(frameHeight_) * (1 + std::size_t(rowBytes));
-  // One byte more than a frame holds: a segment inflating past its frame is
-  // damage, not data to ignore.
-  std::vector<unsigned char> raw(expected + 1);
+namespace {
 
+// The frame's segment fed to inflate chunk by chunk, each chunk's checksum
+// checked when the decode first reaches it.
+class SegmentReader {
+ public:
+  SegmentReader(z_stream* z, const std::vector<PIX_PngFrameIndex::DataChunk>& chunks,
+                std::uint64_t begin, std::uint64_t end)
+      : z_(z), chunks_(chunks), at_(begin), end_(end) {
+    // The data chunk holding the segment's first byte.
+    next_ =
+        std::size_t(std::upper_bound(chunks.begin(), chunks.end(), begin,
+                                     [](std::uint64_t v, const PIX_PngFrameIndex::DataChunk& k) {
+                                       return v < k.streamOffset;
+                                     }) -
+                    chunks.begin() - 1);
+  }
+
+  // Inflates until the output buffer is full. False on damage, and when the
+  // segment (or the stream) ends first.
+  bool Fill() {
+    while (z_->avail_out > 0) {
+      if (z_->avail_in == 0 && !Feed()) return false;
+      const int r = inflate(z_, Z_NO_FLUSH);
+      if (r == Z_STREAM_END) return z_->avail_out == 0;
+      if (!Progressing(r)) return false;
+    }
+    return true;
+  }
+
+  // True when the rest of the segment inflates to nothing: a segment that
+  // holds more than its frame is damage, not data to ignore.
+  bool RestIsEmpty() {
+    unsigned char extra = 0;
+    for (;;) {
+      z_->next_out = &extra;
+      z_->avail_out = 1;
+      if (z_->avail_in == 0 && !Feed()) return true;
+      const int r = inflate(z_, Z_NO_FLUSH);
+      if (z_->avail_out == 0) return false;
+      if (r == Z_STREAM_END) return true;
+      if (!Progressing(r)) return false;
+    }
+  }
+
+ private:
+  // Z_BUF_ERROR only asks for more input.
+  bool Progressing(int r) const { return r == Z_OK || (r == Z_BUF_ERROR && z_->avail_in == 0); }
+
+  // The next piece of the segment as input; false when none is left or its
+  // chunk's checksum fails (then the segment is damaged and no input is set).
+  bool Feed() {
+    if (at_ >= end_ || next_ >= chunks_.size() || damaged_) return false;
+    const PIX_PngFrameIndex::DataChunk& k = chunks_[next_++];
+    if (!ChecksumMatches(k.typeAndData, k.length)) {
+      damaged_ = true;
+      return false;
+    }
+    const std::uint64_t from = at_ - k.streamOffset;
+    const std::uint64_t to = std::min<std::uint64_t>(k.length, end_ - k.streamOffset);
+    z_->next_in = const_cast<unsigned char*>(k.bytes + from);
+    z_->avail_in = uInt(to - from);
+    at_ = k.streamOffset + to;
+    return true;
+  }
+
+  z_stream* z_;
+  const std::vector<PIX_PngFrameIndex::DataChunk>& chunks_;
+  std::uint64_t at_;
+  std::uint64_t end_;
+  std::size_t next_ = 0;
+  bool damaged_ = false;
+};
+
+}  // namespace
+
+namespace {
+// Rows straight into a frame's pixels.
+class FrameRowsSink : public PIX_PngFrameIndex::RowSink {
+ public:
+  FrameRowsSink(Pixel32* rows, int span, int width) : rows_(rows), span_(span), width_(width) {}
+  void Row(int y, const std::uint8_t* bytes, int channels) override {
+    pngrows::ConvertRow(bytes, rows_ + std::ptrdiff_t(y) * span_, width_, channels);
+  }
+
+ private:
+  Pixel32* rows_;
+  int span_;
+  int width_;
+};
+}  // namespace
+
+bool PIX_PngFrameIndex::DecodeFrame(int index, Pixel32* rows, int span) const {
+  if (!rows || span < width_) return false;
+  FrameRowsSink sink(rows, span, width_);
+  return DecodeFrameRows(index, sink);
+}
+
+bool PIX_PngFrameIndex::DecodeFrameRows(int index, RowSink& sink) const {
+  if (index < 0 || index >= frames_) return false;
+  const int rowBytes = width_ * channels_;
+  // Two filtered rows, this one and the one above, each with its filter
+  // byte and the slack the unfiltering reads past the last pixel: the frame
+  // streams through them straight into its pixels.
+  const std::size_t stride = 1 + std::size_t(rowBytes) + pngrows::kRowSlack;
+  std::vector<unsigned char> buffer(2 * stride);
   z_stream z = {};
   if (inflateInit2(&z, -15) != Z_OK) return false;
-  z.next_out = raw.data();
-  z.avail_out = uInt(raw.size());
-  const std::uint64_t begin = offsets_[index], end = offsets_[index + 1];
-  // The first data chunk holding the segment's start.
-  std::size_t c =
-      std::upper_bound(chunks_.begin(), chunks_.end(), begin,
-                       [](std::uint64_t v, const DataChunk& k) { return v < k.streamOffset; }) -
-      chunks_.begin() - 1;
-  bool ok = true, finished = false;
-  for (std::uint64_t at = begin; ok && !finished && at < end && c < chunks_.size(); ++c) {
-    const DataChunk& k = chunks_[c];
-    if (!ChecksumMatches(k.typeAndData, k.length)) {
-      ok = false;
-      break;
-    }
-    const std::uint64_t from = at - k.streamOffset;
-    const std::uint64_t to = std::min<std::uint64_t>(k.length, end - k.streamOffset);
-    z.next_in = const_cast<unsigned char*>(k.bytes + from);
-    z.avail_in = uInt(to - from);
-    while (z.avail_in > 0) {
-      const int r = inflate(&z, Z_NO_FLUSH);
-      if (r == Z_STREAM_END) {
-        finished = true;
-        break;
-      }
-      if (r != Z_OK) {
-        ok = false;
-        break;
-      }
-      if (z.avail_out == 0) break;  // more than a frame: damage
-    }
-    at = k.streamOffset + to;
-  }
-  const std::size_t produced = raw.size() - z.avail_out;
-  inflateEnd(&z);
-  if (!ok || produced != expected) return false;
-
+  SegmentReader reader(&z, chunks_, offsets_[index], offsets_[index + 1]);
+  bool ok = true;
   const unsigned char* prior = nullptr;
-  for (int y = 0; y < frameHeight_; ++y) {
-    unsigned char* row = raw.data() + std::size_t(y) * (1 + rowBytes);
-    if (!Unfilter(row, prior, rowBytes, channels_)) return false;
+  for (int y = 0; ok && y < frameHeight_; ++y) {
+    unsigned char* row = buffer.data() + (y & 1) * stride;
+    z.next_out = row;
+    z.avail_out = uInt(1 + rowBytes);
+    ok = reader.Fill() && pngrows::UnfilterRow(row, prior, rowBytes, channels_);
+    if (ok) sink.Row(y, row + 1, channels_);
     prior = row + 1;
   }
-  for (int y = 0; y < frameHeight_; ++y) {
-    const unsigned char* s = raw.data() + std::size_t(y) * (1 + rowBytes) + 1;
-    Pixel32* d = rows + std::ptrdiff_t(y) * span;
-    if (channels_ == 4) {
-      for (int x = 0; x < width_; ++x, s += 4) d[x] = PIX_MakePixel(s[0], s[1], s[2], s[3]);
-    } else {
-      for (int x = 0; x < width_; ++x, s += 3) d[x] = PIX_MakePixel(s[0], s[1], s[2], 255);
-    }
-  }
-  return true;
+  ok = ok && reader.RestIsEmpty();
+  inflateEnd(&z);
+  return ok;
 }

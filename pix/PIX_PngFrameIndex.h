@@ -37,7 +37,22 @@ class PIX_PngFrameIndex {
   // the caller then decodes the whole image instead.
   bool DecodeFrame(int index, Pixel32* rows, int span) const;
 
- private:
+  // Where a frame's rows go as they are decoded, top to bottom: Row gets
+  // row y's Width() pixels as unfiltered bytes, R, G, B (and A with 4
+  // channels), for pngrows::ConvertRow. A failed decode may stop after any
+  // row.
+  class RowSink {
+   public:
+    virtual void Row(int y, const std::uint8_t* bytes, int channels) = 0;
+
+   protected:
+    ~RowSink() = default;
+  };
+  // As DecodeFrame, handing each row to `sink`.
+  bool DecodeFrameRows(int index, RowSink& sink) const;
+
+ public:
+  // One IDAT chunk as the frames' segments see it.
   struct DataChunk {
     std::uint64_t streamOffset;  // of its first byte in the concatenated data
     const unsigned char* bytes;
@@ -45,6 +60,7 @@ class PIX_PngFrameIndex {
     const unsigned char* typeAndData;  // for the checksum: type, then data
   };
 
+ private:
   const unsigned char* ChunkByteAt(std::uint64_t offset, std::size_t* chunk) const;
 
   std::vector<DataChunk> chunks_;

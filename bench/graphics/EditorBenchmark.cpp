@@ -7,8 +7,12 @@
 // come first in the process. Each cold first draw (scale 1 or 2, microphone
 // at 0 or 10) is cold only as the first in its process: run one per process,
 // e.g. --benchmark_filter=FirstDrawCold/2/10. Their "image_MB" is the decoded
-// image memory the process holds after that paint.
+// image memory the process holds after that paint, "page_faults" the pages
+// the paint touched for the first time (memory the process had never used:
+// decoded images, the drawing surface).
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -22,6 +26,7 @@
 #include "framework/graphics/ImageCache.h"
 #include "framework/graphics/ImageResource.h"
 #include "pix/PIX_BlendBlit.h"
+#include "pix/PIX_DeferredPngBitmap.h"
 #include "pix/PIX_PngReader.h"
 #include "pix/PIX_SysBitmap.h"
 
@@ -40,6 +45,12 @@ void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
+
+long MinorPageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
 
 std::unique_ptr<TORVA> NewInstance() {
   return std::unique_ptr<TORVA>(static_cast<TORVA*>(CreatePluginInstance(nullptr)));
@@ -81,7 +92,9 @@ void BM_FirstDrawCold(benchmark::State& state) {
     fx->RefreshEditorControls();
   }
   EditorOf(*fx).SetEditorScale(static_cast<double>(state.range(0)));
+  const long faultsBefore = MinorPageFaults();
   for (auto _ : state) benchmark::DoNotOptimize(EditorOf(*fx).RedrawDirtyArea());
+  state.counters["page_faults"] = static_cast<double>(MinorPageFaults() - faultsBefore);
   state.counters["image_MB"] = static_cast<double>(CachedImageBytes()) / (1 << 20);
 }
 BENCHMARK(BM_FirstDrawCold)
@@ -149,6 +162,57 @@ void BM_MicDragTick(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_MicDragTick)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The same tick once every frame it shows is decoded.
+void BM_MicDragTickDecoded(benchmark::State& state) {
+  auto fx = NewInstance();
+  const int k = static_cast<int>(state.range(0));
+  EditorOf(*fx).SetEditorScale(k);
+  IGraphics& g = DrawnEditor(*fx);
+  const IBitmapView mic = g.LoadBitmapResource(kImageMic, kImageMicName, 61);
+  const PIX_IBitmap* image = k == 2 ? mic.doubled : mic.bitmap;
+  for (int f = 0; f < 61; ++f) {
+    PIX_FramePart part;
+    image->FramePart(f, 61, &part);
+  }
+  MouseModifiers left;
+  left.left = true;
+  g.RouteMouseDown(400, 200, left);
+  int x = 400, step = 1;
+  for (auto _ : state) {
+    if (x >= 600 || x <= 300) step = -step;
+    x += step;
+    g.RouteMouseDrag(x, 200, left);
+    benchmark::DoNotOptimize(g.RedrawDirtyArea());
+  }
+  g.RouteMouseUp(x, 200, left);
+}
+BENCHMARK(BM_MicDragTickDecoded)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// What a tick that shows a microphone frame for the first time adds: that
+// frame's decode, from a strip nothing has been decoded from.
+void BM_MicFrameFirstDecode(benchmark::State& state) {
+  RegisterTorvaImages();
+  ImageResourceData mic;
+  if (!FindImageResource(kImageMic + (state.range(0) == 2 ? kDoubleSizeImageIdOffset : 0), &mic)) {
+    state.SkipWithError("no microphone image");
+    return;
+  }
+  int frame = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unique_ptr<PIX_DeferredPngBitmap> strip(
+        PIX_DeferredPngBitmap::FromPngData(mic.data, mic.size));
+    frame = (frame + 7) % 61;
+    state.ResumeTiming();
+    PIX_FramePart part;
+    benchmark::DoNotOptimize(strip->FramePart(frame, 61, &part));
+    state.PauseTiming();
+    strip.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_MicFrameFirstDecode)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // What that tick must at least do: the backdrop under the microphone's
 // rectangle, copied opaque, and one microphone frame blended over it.

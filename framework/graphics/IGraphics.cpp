@@ -215,14 +215,27 @@ int IGraphics::TimerPeriodMs() const {
 
 // ---- Drawing ----
 
+namespace {
+// The first pixel of frame `frame` of `image`, which is `view`'s image at k
+// times its size, rows RowSpan() apart; null when it has no pixels.
+// A stacked strip's frame is a band of rows, decoded alone where the image
+// can; a side-by-side strip's is a band of columns of the whole image.
+Pixel32* FrameRows(const PIX_IBitmap& image, const IBitmapView& view, int frame, int k) {
+  if (!view.framesSideBySide) return image.FrameData(frame, view.Frames());
+  Pixel32* pixels = image.IsBottomUp() ? nullptr : image.PixelData();
+  return pixels ? pixels + std::ptrdiff_t(frame) * view.FrameWidth() * k : nullptr;
+}
+}  // namespace
+
 bool IGraphics::DrawBitmapFrame(const IBitmapView& bitmap, const IRect& dest, int srcX, int srcY,
                                 const IBlendSpec* blend) {
   const IRect r = dest.Intersect(drawRect_);
   if (r.Empty() || !bitmap.bitmap || !surface_) return true;
   const int method = blend ? blend->method : BlendNormal;
   const float weight = blend ? blend->weight : 1.0f;
-  // Side-by-side strips are blitted from the whole image, at scale 1 only.
-  if (bitmap.framesSideBySide || bitmap.FrameWidth() <= 0 || bitmap.FrameHeight() <= 0) {
+  const int fw = bitmap.FrameWidth(), fh = bitmap.FrameHeight();
+  // An image too small for its frame count is blitted whole, at scale 1 only.
+  if (fw <= 0 || fh <= 0) {
     if (EditorScale() != 1.0) return true;
     srcX += r.left - dest.left;
     srcY += r.top - dest.top;
@@ -232,33 +245,50 @@ bool IGraphics::DrawBitmapFrame(const IBitmapView& bitmap, const IRect& dest, in
   }
   // The frame the source point falls in, and where that frame's corner lies.
   const int frames = bitmap.Frames();
-  const int fh = bitmap.FrameHeight();
-  int frame = srcY >= 0 ? srcY / fh : -1;
+  const int along = bitmap.framesSideBySide ? srcX : srcY;
+  const int step = bitmap.framesSideBySide ? fw : fh;
+  int frame = along >= 0 ? along / step : -1;
   if (frame < 0 || frame >= frames) frame = frame < 0 ? 0 : frames - 1;
-  const double frameX = double(dest.left) - srcX;
-  const double frameY = double(dest.top) - (srcY - frame * fh);
+  const int offset = frame * step;
+  const double frameX = double(dest.left) - (srcX - (bitmap.framesSideBySide ? offset : 0));
+  const double frameY = double(dest.top) - (srcY - (bitmap.framesSideBySide ? 0 : offset));
+  const int mode = BlitModeFor(method);
   PIX_BitmapBand band(nullptr, 0, 0, 0);
-  const PIX_IBitmap* source = FrameAtScale(bitmap, frame, frameX, frameY, &band);
+  int partX = 0, partY = 0;
+  const PIX_IBitmap* source =
+      FrameAtScale(bitmap, frame, frameX, frameY, mode, &band, &partX, &partY);
   if (!source) return true;
-  // In screen pixels: the visible part, and the frame's corner.
+  // In screen pixels: the visible part, and the corner of what is blitted.
   const IRect w = ToWindow(r);
-  const int cornerX = static_cast<int>(std::lround(frameX * EditorScale()));
-  const int cornerY = static_cast<int>(std::lround(frameY * EditorScale()));
+  const int cornerX = static_cast<int>(std::lround(frameX * EditorScale())) + partX;
+  const int cornerY = static_cast<int>(std::lround(frameY * EditorScale())) + partY;
   const PIX_Rect src{w.left - cornerX, w.top - cornerY, w.right - cornerX, w.bottom - cornerY};
-  PIX_BlendBlit(surface_.get(), source, w.left, w.top, &src, weight, BlitModeFor(method));
+  PIX_BlendBlit(surface_.get(), source, w.left, w.top, &src, weight, mode);
   return true;
 }
 
 const PIX_IBitmap* IGraphics::FrameAtScale(const IBitmapView& view, int frame, double x, double y,
-                                           PIX_BitmapBand* band) {
+                                           int mode, PIX_BitmapBand* band, int* partX, int* partY) {
   const double scale = EditorScale();
-  const int frames = view.Frames();
   const int fw = view.FrameWidth(), fh = view.FrameHeight();
   // The matching set, pixel for pixel.
   if (scale == 1.0 || (scale == 2.0 && view.doubled)) {
     const PIX_IBitmap* image = scale == 1.0 ? view.bitmap : view.doubled;
     const int k = scale == 1.0 ? 1 : 2;
-    Pixel32* rows = image->FrameData(frame, frames);
+    // An alpha copy leaves the destination under a transparent pixel as it
+    // is: only the frame's part that is not transparent black need be there.
+    if (mode == (BlitCopy | BlitUseAlpha) && !view.framesSideBySide) {
+      PIX_FramePart part;
+      if (!image->FramePart(frame, view.Frames(), &part) || part.box.right <= part.box.left) {
+        return nullptr;
+      }
+      band->Reset(part.first, part.box.right - part.box.left, part.box.bottom - part.box.top,
+                  part.span);
+      *partX = part.box.left;
+      *partY = part.box.top;
+      return band;
+    }
+    Pixel32* rows = FrameRows(*image, view, frame, k);
     if (!rows) return nullptr;
     band->Reset(rows, fw * k, fh * k, image->RowSpan());
     return band;
@@ -275,7 +305,7 @@ const PIX_IBitmap* IGraphics::FrameAtScale(const IBitmapView& view, int frame, d
   }
   const PIX_IBitmap* large = view.doubled ? view.doubled : view.bitmap;
   const int k = view.doubled ? 2 : 1;
-  Pixel32* rows = large->FrameData(frame, frames);
+  Pixel32* rows = FrameRows(*large, view, frame, k);
   if (!rows) return nullptr;
   const PIX_BitmapBand source(rows, fw * k, fh * k, large->RowSpan());
   auto scaled = std::make_unique<PIX_MemBitmap>();

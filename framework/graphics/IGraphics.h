@@ -237,11 +237,13 @@ class IGraphics : public IEditorLink {
   bool ApplyScale(double scale);
   // A window backend's part of a scale change: resize the window.
   virtual void WindowScaleChanged() {}
-  // The frame of `view` to blit at the current scale, in screen pixels, for a
-  // frame whose logical top-left corner is at (x, y); null when none can be
-  // had. `band` holds a frame handed out as rows of a larger image.
-  const PIX_IBitmap* FrameAtScale(const IBitmapView& view, int frame, double x, double y,
-                                  PIX_BitmapBand* band);
+  // The frame of `view` to blit with blend mode `mode` at the current scale,
+  // in screen pixels, for a frame whose logical top-left corner is at (x, y);
+  // null when none can be had or nothing would show. `band` holds a frame
+  // handed out as rows of a larger image; (partX, partY) receives where the
+  // image returned starts inside the frame, when it is only a part of it.
+  const PIX_IBitmap* FrameAtScale(const IBitmapView& view, int frame, double x, double y, int mode,
+                                  PIX_BitmapBand* band, int* partX, int* partY);
 
   // First: the images stay until the last member and control is gone.
   ImageCacheHold imageCacheHold_;

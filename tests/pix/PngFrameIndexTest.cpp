@@ -27,19 +27,30 @@ void Put32(Bytes& out, std::uint32_t v) {
   for (int s = 24; s >= 0; s -= 8) out.push_back(std::uint8_t(v >> s));
 }
 
+// With margins, frame 2 is wholly transparent black, and every other frame f
+// only inside the rectangle (2 + f, 1) - (10, 5) of its own coordinates.
+bool InMargin(int x, int y) {
+  const int f = y / kFrameHeight, r = y % kFrameHeight;
+  return f == 2 || x < 2 + f || x >= 10 || r == 0 || r == 5;
+}
+
 // RGBA, different in every frame and row, with alpha.
-std::uint8_t Channel(int x, int y, int c) {
+std::uint8_t Channel(int x, int y, int c, bool margins = false) {
+  if (margins && InMargin(x, y)) return 0;
   return std::uint8_t(x * 37 + y * 11 + c * 71 + (x * y) % 7);
 }
 
-Pixel32 ExpectedAt(int x, int y) {
-  return PIX_MakePixel(Channel(x, y, 0), Channel(x, y, 1), Channel(x, y, 2), Channel(x, y, 3));
+Pixel32 ExpectedAt(int x, int y, int channels, bool margins = false) {
+  return PIX_MakePixel(Channel(x, y, 0, margins), Channel(x, y, 1, margins),
+                       Channel(x, y, 2, margins), channels == 4 ? Channel(x, y, 3, margins) : 255);
 }
 
 struct StripOptions {
   int firstRowFilter = 1;  // of every frame; rows after it cycle through 0..4
   bool indexAfterData = false;
   std::function<void(Bytes& index)> editIndex;  // before the checksum
+  int channels = 4;                             // RGBA, or 3 for RGB
+  bool margins = false;                         // transparent black around each frame
 };
 
 std::uint8_t Predict(int filter, int a, int b, int c) {
@@ -58,11 +69,12 @@ std::uint8_t Predict(int filter, int a, int b, int c) {
 // The layout the artwork generator writes: one fully flushed deflate
 // segment and one data chunk per frame, the index before the data.
 Bytes EncodeStrip(const StripOptions& options = {}) {
-  const int rowBytes = kWidth * 4;
+  const int bpp = options.channels;
+  const int rowBytes = kWidth * bpp;
   Bytes ihdr;
   Put32(ihdr, kWidth);
   Put32(ihdr, kFrameHeight * kFrames);
-  ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
+  ihdr.insert(ihdr.end(), {8, std::uint8_t(bpp == 4 ? 6 : 2), 0, 0, 0});
 
   z_stream z = {};
   deflateInit(&z, 9);
@@ -76,11 +88,12 @@ Bytes EncodeStrip(const StripOptions& options = {}) {
       const int filter = r == 0 ? options.firstRowFilter : r % 5;
       filtered.push_back(std::uint8_t(filter));
       for (int i = 0; i < rowBytes; ++i) {
-        const int x = i / 4, c = i % 4;
-        const int a = i >= 4 ? Channel(x - 1, y, c) : 0;
-        const int b = y > 0 ? Channel(x, y - 1, c) : 0;
-        const int cc = (i >= 4 && y > 0) ? Channel(x - 1, y - 1, c) : 0;
-        filtered.push_back(std::uint8_t(Channel(x, y, c) - Predict(filter, a, b, cc)));
+        const int x = i / bpp, c = i % bpp;
+        const bool m = options.margins;
+        const int a = i >= bpp ? Channel(x - 1, y, c, m) : 0;
+        const int b = y > 0 ? Channel(x, y - 1, c, m) : 0;
+        const int cc = (i >= bpp && y > 0) ? Channel(x - 1, y - 1, c, m) : 0;
+        filtered.push_back(std::uint8_t(Channel(x, y, c, m) - Predict(filter, a, b, cc)));
       }
     }
     Bytes out(deflateBound(&z, filtered.size()) + 64);
@@ -112,11 +125,11 @@ Bytes EncodeStrip(const StripOptions& options = {}) {
   return png;
 }
 
-void ExpectFrame(const Pixel32* rows, int span, int frame) {
+void ExpectFrame(const Pixel32* rows, int span, int frame, int channels = 4) {
   ASSERT_NE(rows, nullptr);
   for (int r = 0; r < kFrameHeight; ++r)
     for (int x = 0; x < kWidth; ++x)
-      ASSERT_EQ(rows[r * span + x], ExpectedAt(x, frame * kFrameHeight + r))
+      ASSERT_EQ(rows[r * span + x], ExpectedAt(x, frame * kFrameHeight + r, channels))
           << "frame " << frame << " at " << x << "," << r;
 }
 
@@ -130,6 +143,69 @@ TEST(PngFrameIndex, EveryReaderSeesOneOrdinaryImage) {
   ASSERT_EQ(whole->Height(), kFrameHeight * kFrames);
   for (int f = 0; f < kFrames; ++f)
     ExpectFrame(whole->PixelData() + f * kFrameHeight * whole->RowSpan(), whole->RowSpan(), f);
+}
+
+// Every filter on every row after a frame's first, on RGB and RGBA strips:
+// a frame decoded alone equals the same rows of the whole-image decode.
+TEST(PngFrameIndex, EveryFilterUndoneAloneAsInTheWhole) {
+  for (int channels : {3, 4}) {
+    StripOptions options;
+    options.channels = channels;
+    const Bytes png = EncodeStrip(options);
+    std::unique_ptr<PIX_MemBitmap> whole(PIX_DecodePngMemory(png.data(), int(png.size())));
+    ASSERT_NE(whole, nullptr);
+    std::unique_ptr<PIX_DeferredPngBitmap> strip(
+        PIX_DeferredPngBitmap::FromPngData(png.data(), int(png.size())));
+    ASSERT_TRUE(strip && strip->HasFrameIndex()) << channels << " channels";
+    for (int f = 0; f < kFrames; ++f) {
+      ExpectFrame(whole->PixelData() + f * kFrameHeight * whole->RowSpan(), whole->RowSpan(), f,
+                  channels);
+      ExpectFrame(strip->FrameData(f, kFrames), strip->RowSpan(), f, channels);
+    }
+    EXPECT_EQ(strip->DecodedBytes(), kWholeBytes) << "every frame decoded alone";
+  }
+}
+
+// A frame's part leaves out only transparent black: its rectangle is the
+// tightest around everything else, the frame outside it is all 0, a wholly
+// transparent frame has none, and only the parts are held.
+TEST(PngFrameIndex, FramePartsKeepAllButTransparentBlack) {
+  StripOptions options;
+  options.margins = true;
+  const Bytes png = EncodeStrip(options);
+  std::unique_ptr<PIX_DeferredPngBitmap> strip(
+      PIX_DeferredPngBitmap::FromPngData(png.data(), int(png.size())));
+  ASSERT_TRUE(strip && strip->HasFrameIndex());
+  long long held = 0;
+  for (int f = 0; f < kFrames; ++f) {
+    SCOPED_TRACE(f);
+    PIX_FramePart part;
+    ASSERT_TRUE(strip->FramePart(f, kFrames, &part));
+    const PIX_Rect& b = part.box;
+    if (f == 2) {
+      EXPECT_TRUE(b.left == 0 && b.top == 0 && b.right == 0 && b.bottom == 0);
+      continue;
+    }
+    EXPECT_TRUE(b.left == 2 + f && b.top == 1 && b.right == 10 && b.bottom == 5)
+        << b.left << "," << b.top << " " << b.right << "," << b.bottom;
+    for (int r = 0; r < kFrameHeight; ++r) {
+      for (int x = 0; x < kWidth; ++x) {
+        const bool inside = x >= b.left && x < b.right && r >= b.top && r < b.bottom;
+        const Pixel32 got = inside ? part.first[(r - b.top) * part.span + (x - b.left)] : 0;
+        ASSERT_EQ(got, ExpectedAt(x, f * kFrameHeight + r, 4, true)) << x << "," << r;
+      }
+    }
+    held += ((b.right - b.left + 3) & ~3) * (b.bottom - b.top) * 4;
+    PIX_FramePart again;
+    ASSERT_TRUE(strip->FramePart(f, kFrames, &again));
+    EXPECT_EQ(again.first, part.first) << "a part is decoded once and kept";
+  }
+  EXPECT_EQ(strip->DecodedBytes(), held);
+  // The whole frame is still there to be had, margins and all.
+  for (int r = 0; r < kFrameHeight; ++r)
+    for (int x = 0; x < kWidth; ++x)
+      ASSERT_EQ(strip->FrameData(3, kFrames)[r * strip->RowSpan() + x],
+                ExpectedAt(x, 3 * kFrameHeight + r, 4, true));
 }
 
 TEST(PngFrameIndex, FramesDecodeAloneAndStay) {

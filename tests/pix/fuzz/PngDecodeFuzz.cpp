@@ -1,12 +1,15 @@
-// libFuzzer target for the in-memory PNG decoder: any byte string must either
-// decode into a bitmap whose every pixel can be read, or give null, without
-// a memory error or a leak. Built by scripts/pix-fuzz, not by the default
+// libFuzzer target for the in-memory PNG decoder and the frame-by-frame
+// decoding of indexed strips: any byte string must either decode into
+// pixels that can all be read, or give null, without a memory error or a
+// leak. Built by scripts/pix-fuzz, not by the default
 // build.
 #include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
+#include "pix/PIX_DeferredPngBitmap.h"
+#include "pix/PIX_PngFrameIndex.h"
 #include "pix/PIX_PngReader.h"
 
 namespace {
@@ -28,10 +31,24 @@ bool DeclaresHugeImage(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > std::size_t(INT_MAX) || DeclaresHugeImage(data, size)) return 0;
+  Pixel32 sum = 0;
+  // A strip's frames, each alone where it carries a frame index: every pixel
+  // of every frame's part is read.
+  std::unique_ptr<PIX_DeferredPngBitmap> strip(PIX_DeferredPngBitmap::FromPngData(data, int(size)));
+  PIX_PngFrameIndex index;
+  if (strip && strip->HasFrameIndex() && index.Parse(data, int(size))) {
+    const int frames = index.Frames();
+    for (int f : {frames - 1, 0, 1, frames - 1}) {
+      PIX_FramePart part;
+      if (f < 0 || f >= frames || !strip->FramePart(f, frames, &part)) continue;
+      for (int y = part.box.top; y < part.box.bottom; ++y)
+        for (int x = part.box.left; x < part.box.right; ++x)
+          sum += part.first[(y - part.box.top) * part.span + (x - part.box.left)];
+    }
+  }
   std::unique_ptr<PIX_MemBitmap> bitmap(PIX_DecodePngMemory(data, int(size)));
   if (!bitmap) return 0;
   // Read every pixel, so a short buffer or wrong row span shows.
-  Pixel32 sum = 0;
   for (int y = 0; y < bitmap->Height(); ++y)
     for (int x = 0; x < bitmap->Width(); ++x) sum += bitmap->PixelData()[y * bitmap->RowSpan() + x];
   volatile Pixel32 sink = sum;
