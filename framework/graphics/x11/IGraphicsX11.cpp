@@ -347,7 +347,9 @@ void IGraphicsX11::RestoreCursorAfterDrag() {
   ErrorTrap trap(d);
   XWarpPointer(d, None, window_->window, 0, 0, 0, 0, savedCursorX_, savedCursorY_);
   XUndefineCursor(d, window_->window);
-  XFlush(d);
+  // A round trip, not a flush: the pointer is back once the drag has ended,
+  // before anyone (the host, another client) asks the server where it is.
+  XSync(d, False);
   cursorHidden_ = false;
 }
 
