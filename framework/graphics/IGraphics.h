@@ -241,6 +241,10 @@ class IGraphics : public IEditorLink {
   // had. `band` holds a frame handed out as rows of a larger image.
   const PIX_IBitmap* FrameAtScale(const IBitmapView& view, int frame, double x, double y,
                                   PIX_BitmapBand* band);
+  // Blits the part of `area` (surface pixels) whose pixels, moved by
+  // (dx, dy), lie inside `source` with the editor's blend method.
+  void BlitShifted(const PIX_IBitmap& source, const PIX_Rect& area, std::int64_t dx,
+                   std::int64_t dy, float weight, int method);
 
   std::vector<IControl*> controls_;  // owned
   IFxBase* plugin_;

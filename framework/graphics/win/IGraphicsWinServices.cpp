@@ -137,10 +137,10 @@ void IGraphicsWin::CreateValueEntryBox(IControl* control, const ITextStyle& styl
   DWORD wstyle = kEditStyleCenter;
   if (style.alignment == AlignLeft) wstyle = kEditStyleLeft;
   if (style.alignment == AlignRight) wstyle = kEditStyleRight;
-  entryBox_ = CreateWindowExA(0, "EDIT", initialText ? initialText : "", wstyle, area.left,
-                              area.top, area.right - area.left + 1, area.bottom - area.top + 1,
-                              window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEntryBoxId)),
-                              instance_, nullptr);
+  entryBox_ = CreateWindowExA(
+      0, "EDIT", initialText ? initialText : "", wstyle, area.left, area.top,
+      PIX_SaturateInt(area.Width() + 1), PIX_SaturateInt(area.Height() + 1), window_,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEntryBoxId)), instance_, nullptr);
   if (!entryBox_) return;
   entryStyle_ = style;
   entryFont_ = CreateFontA(style.size, 0, 0, 0, style.style == StyleBold ? FW_BOLD : FW_DONTCARE,
