@@ -24,7 +24,7 @@ struct PIX_Rect {
   bool operator!=(const PIX_Rect& o) const { return !(*this == o); }
 };
 
-// Editors, bindings and hosts store and pass these as four 32-bit ints.
+// Four 32-bit edges in this order, the editor's rectangle (IRect) included.
 static_assert(sizeof(PIX_Rect) == 16, "four 32-bit edges");
 static_assert(offsetof(PIX_Rect, left) == 0 && offsetof(PIX_Rect, top) == 4 &&
                   offsetof(PIX_Rect, right) == 8 && offsetof(PIX_Rect, bottom) == 12,

@@ -39,7 +39,7 @@ struct IRect : PIX_Rect {
   }
 };
 
-// Hosts and bindings hand editor rectangles on as four 32-bit ints.
+// IRect adds rules, never data: it stays four 32-bit ints in this order.
 static_assert(sizeof(IRect) == 16, "IRect is four 32-bit ints");
 static_assert(offsetof(IRect, left) == 0 && offsetof(IRect, top) == 4 &&
                   offsetof(IRect, right) == 8 && offsetof(IRect, bottom) == 12,
