@@ -6,6 +6,9 @@ TORVA_BUILD=$TORVA_ROOT/build
 WINE64=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver64
 export WINEPREFIX=$TORVA_BUILD/wineprefix
+# The Windows editor on a 200 % screen is tested in a prefix of its own, so
+# the one above stays at 96 DPI.
+WINEPREFIX_192DPI=$TORVA_BUILD/wineprefix-192dpi
 export WINEDEBUG=-all
 
 log() { printf '== %s\n' "$*" >&2; }
@@ -77,8 +80,12 @@ build_windows() {
   cmake --build "$TORVA_BUILD/windows" -j "$JOBS" >&2
 }
 
-# Creates the Wine prefix inside build/ on first use.
+# Creates the Wine prefix ($WINEPREFIX) on first use. With a DPI the prefix's
+# screen gets that density: Wine takes it from LogPixels under
+# "HKCU\Control Panel\Desktop" (before the machine-wide value under
+# HKLM\...\Hardware Profiles\Current\Software\Fonts).
 wine_prepare() {
+  local dpi=${1:-}
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     log "creating Wine prefix"
     mkdir -p "$WINEPREFIX"
@@ -87,6 +94,14 @@ wine_prepare() {
     # background; a window opened before that ends fails to appear, so wait
     # for the server to finish and write the registry.
     timeout 300 "$WINESERVER" -w >/dev/null 2>&1 || true
+  fi
+  # Set once; the marker says it was written (a run stopped halfway sets it
+  # again).
+  if [ -n "$dpi" ] && [ ! -f "$WINEPREFIX/.torva-dpi-$dpi" ]; then
+    timeout 120 "$WINE64" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
+      /d "$dpi" /f >/dev/null 2>&1 || return 1
+    timeout 120 "$WINESERVER" -w >/dev/null 2>&1 || true
+    touch "$WINEPREFIX/.torva-dpi-$dpi"
   fi
 }
 

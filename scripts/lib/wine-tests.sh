@@ -1,9 +1,11 @@
-# Runs every test_*.exe in the given folder under Wine and prints the
-# GoogleTest results, then a last line "wine-counts PASSED FAILED".
+# Runs every test_*.exe in the given folder under Wine (in the Wine prefix
+# given second, else the usual one) and prints the GoogleTest results, then a
+# last line "wine-counts PASSED FAILED".
 # A run that ends without a GoogleTest summary (crash, hang) counts as one failure.
 set -u
 dir=$1
 . scripts/lib/common.sh
+[ $# -ge 2 ] && export WINEPREFIX=$2
 passed=0
 failed=0
 mapfile -t exes < <(find "$dir" -maxdepth 1 -name 'test_*.exe' 2>/dev/null | sort)

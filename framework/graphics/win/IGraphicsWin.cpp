@@ -210,9 +210,12 @@ bool IGraphicsWin::PresentToWindow(const IRect& logicalArea) {
 
 void IGraphicsWin::ResizeEditor(int width, int height) {
   if (width == Width() && height == Height()) return;
-  const int dw = width - Width(), dh = height - Height();
+  // The windows grow by what the editor grows on screen: at a scale other
+  // than 1 that is the difference of the scaled sizes, not of the logical ones.
+  const int oldWidth = EditorWindowWidth(), oldHeight = EditorWindowHeight();
   IGraphics::ResizeEditor(width, height);
   if (!window_) return;
+  const int dw = EditorWindowWidth() - oldWidth, dh = EditorWindowHeight() - oldHeight;
   auto grow = [dw, dh](HWND w) {
     RECT r;
     GetWindowRect(w, &r);
@@ -419,10 +422,12 @@ void IGraphicsWin::TimerTick() {
   }
   IRect area;
   if (!CollectDirtyRect(area)) return;
-  RECT r = {area.left, area.top, area.right, area.bottom};
+  // The controls' rectangles are logical; the window counts screen pixels.
+  const IRect shown = ToWindow(area);
+  RECT r = {shown.left, shown.top, shown.right, shown.bottom};
   InvalidateRect(window_, &r, FALSE);
   if (entryBox_) {
-    const IRect& c = editedControl_->Rect();
+    const IRect c = ToWindow(editedControl_->Rect());
     RECT cr = {c.left, c.top, c.right, c.bottom};
     ValidateRect(window_, &cr);
     UpdateWindow(window_);

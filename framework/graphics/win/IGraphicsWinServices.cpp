@@ -4,6 +4,7 @@
 #include <shlobj.h>
 #include <wininet.h>
 
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -137,13 +138,20 @@ void IGraphicsWin::CreateValueEntryBox(IControl* control, const ITextStyle& styl
   DWORD wstyle = kEditStyleCenter;
   if (style.alignment == AlignLeft) wstyle = kEditStyleLeft;
   if (style.alignment == AlignRight) wstyle = kEditStyleRight;
+  // The box sits over the control in window pixels: the control's right and
+  // bottom edges are inside it, so the box ends where the next logical pixel
+  // begins on screen.
+  const IRect onScreen = ToWindow(IRect{PIX_RectOfEdges(
+      area.left, area.top, std::int64_t(area.right) + 1, std::int64_t(area.bottom) + 1)});
   entryBox_ = CreateWindowExA(
-      0, "EDIT", initialText ? initialText : "", wstyle, area.left, area.top,
-      PIX_SaturateInt(area.Width() + 1), PIX_SaturateInt(area.Height() + 1), window_,
+      0, "EDIT", initialText ? initialText : "", wstyle, onScreen.left, onScreen.top,
+      PIX_SaturateInt(onScreen.Width()), PIX_SaturateInt(onScreen.Height()), window_,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEntryBoxId)), instance_, nullptr);
   if (!entryBox_) return;
   entryStyle_ = style;
-  entryFont_ = CreateFontA(style.size, 0, 0, 0, style.style == StyleBold ? FW_BOLD : FW_DONTCARE,
+  // Text in the box is as large as the editor's text at this scale.
+  const int fontHeight = static_cast<int>(std::lround(style.size * EditorScale()));
+  entryFont_ = CreateFontA(fontHeight, 0, 0, 0, style.style == StyleBold ? FW_BOLD : FW_DONTCARE,
                            style.style == StyleItalic, FALSE, FALSE, 0, 0, 0, 0, 0, style.faceName);
   SendMessageA(entryBox_, WM_SETFONT, reinterpret_cast<WPARAM>(entryFont_), FALSE);
   SendMessageA(entryBox_, EM_LIMITTEXT, control->ValueEntryLengthLimit(), 0);
@@ -232,7 +240,8 @@ PopupMenu* IGraphicsWin::ShowPopupMenu(PopupMenu& menu, const IRect& area) {
   int nextId = 0;
   std::vector<MenuBlock> blocks;
   HMENU native = BuildNativeMenu(menu, nextId, blocks);
-  POINT p = {area.left, area.bottom};
+  const IRect onScreen = ToWindow(area);
+  POINT p = {onScreen.left, onScreen.bottom};
   ClientToScreen(window_, &p);
   TrackPopupMenu(native, TPM_LEFTALIGN, p.x, p.y, 0, window_, nullptr);
   PopupMenu* chosen = nullptr;

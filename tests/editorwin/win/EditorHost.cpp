@@ -45,9 +45,9 @@ void PostAt(HWND hwnd, UINT msg, WPARAM wp, int x, int y) {
 }
 }  // namespace
 
-HostWindow::HostWindow() {
+HostWindow::HostWindow(int clientWidth, int clientHeight) {
   RegisterHostClass();
-  RECT r = {0, 0, kEditorWidth + 40, kEditorHeight + 40};
+  RECT r = {0, 0, clientWidth + 40, clientHeight + 40};
   AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
   hwnd_ = CreateWindowExA(0, kHostClass, "TORVA test host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20,
                           20, r.right - r.left, r.bottom - r.top, nullptr, nullptr,

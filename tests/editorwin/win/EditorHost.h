@@ -12,6 +12,7 @@
 #include "framework/graphics/IGraphicsTypes.h"
 
 class IGraphics;
+class PIX_IBitmap;
 class TORVA;
 
 namespace edhost {
@@ -23,11 +24,12 @@ constexpr int kNumParams = 5;
 // Runs the thread's messages for `ms` milliseconds (timers included).
 void Pump(int ms);
 
-// A visible top-level window whose client area is at least the editor's
-// size. Destroyed with the object unless destroyed before.
+// A visible top-level window whose client area is at least the given size
+// (the editor's at scale 1 by default). Destroyed with the object unless
+// destroyed before.
 class HostWindow {
  public:
-  HostWindow();
+  explicit HostWindow(int clientWidth = kEditorWidth, int clientHeight = kEditorHeight);
   ~HostWindow();
   HWND Handle() const { return hwnd_; }
   void Destroy();
@@ -46,6 +48,8 @@ struct Pixels {
     return width == o.width && height == o.height && bgr == o.bgr;
   }
 };
+// The pixels of a bitmap (a drawing surface, a decoded PNG), top row first.
+Pixels PixelsOf(const PIX_IBitmap& bitmap);
 // Reads the window's pixels back through its device context.
 Pixels CaptureWindow(HWND hwnd);
 // Number of differing pixels, and the first one in `where`.
@@ -87,6 +91,8 @@ class OfflineTwin {
   void Drag(POINT from, POINT to, int steps, bool control = false);
   void Click(POINT at);
   void Wheel(POINT at, int notches, bool control = false);
+  // The normalized value of a plain value, as the command-line tools set it.
+  double NormalizedFromPlain(int index, double plain) const;
   // The whole editor as drawn now.
   Pixels Snapshot();
   IGraphics* Editor() const;

@@ -322,26 +322,113 @@ TEST_F(Services, FoldersAreFound) {
   EXPECT_NE(common, appData);
 }
 
-TEST_F(Services, ResizingTheEditorGrowsItsWindowAndAVst2HostsWindow) {
-  for (int32_t format : {kPluginFormatVST2, kPluginFormatVST3}) {
-    plugin.format = format;
-    plugin.sizes.clear();
-    RECT hostBefore, hostAfter, client;
-    GetWindowRect(host.Handle(), &hostBefore);
-    const int w = graphics->Width() + 100, h = graphics->Height() + 60;
-    graphics->ResizeEditor(w, h);
-    GetClientRect(editor, &client);
-    EXPECT_EQ(client.right, w) << format;
-    EXPECT_EQ(client.bottom, h) << format;
-    ASSERT_EQ(plugin.sizes.size(), 1u) << format;
-    EXPECT_EQ(plugin.sizes[0], std::make_pair(w, h));
-    GetWindowRect(host.Handle(), &hostAfter);
-    // A VST3 host resizes its own frame when asked through the view.
-    const int grown = format == kPluginFormatVST3 ? 0 : 100;
-    EXPECT_EQ((hostAfter.right - hostAfter.left) - (hostBefore.right - hostBefore.left), grown)
-        << format;
-    graphics->ResizeEditor(w, h);
-    EXPECT_EQ(plugin.sizes.size(), 1u) << "an unchanged size does nothing";
+// At scale 2 the windows grow by the scaled difference, and the plug-in hears
+// the window's size, which its binding reports to the host.
+TEST_F(Services, ResizingTheEditorGrowsItsWindowAndAVst2HostsWindowAtItsScale) {
+  for (double scale : {1.0, 2.0}) {
+    graphics->SetEditorScale(scale);
+    for (int32_t format : {kPluginFormatVST2, kPluginFormatVST3}) {
+      plugin.format = format;
+      plugin.sizes.clear();
+      RECT hostBefore, hostAfter, client;
+      GetWindowRect(host.Handle(), &hostBefore);
+      const int w = graphics->Width() + 100, h = graphics->Height() + 60;
+      graphics->ResizeEditor(w, h);
+      const int sw = static_cast<int>(w * scale), sh = static_cast<int>(h * scale);
+      GetClientRect(editor, &client);
+      EXPECT_EQ(client.right, sw) << format << " at " << scale;
+      EXPECT_EQ(client.bottom, sh) << format << " at " << scale;
+      ASSERT_EQ(plugin.sizes.size(), 1u) << format;
+      EXPECT_EQ(plugin.sizes[0], std::make_pair(sw, sh)) << format << " at " << scale;
+      GetWindowRect(host.Handle(), &hostAfter);
+      // A VST3 host resizes its own frame when asked through the view.
+      const int grown = format == kPluginFormatVST3 ? 0 : static_cast<int>(100 * scale);
+      const int grownDown = format == kPluginFormatVST3 ? 0 : static_cast<int>(60 * scale);
+      EXPECT_EQ((hostAfter.right - hostAfter.left) - (hostBefore.right - hostBefore.left), grown)
+          << format << " at " << scale;
+      EXPECT_EQ((hostAfter.bottom - hostAfter.top) - (hostBefore.bottom - hostBefore.top), grownDown)
+          << format << " at " << scale;
+      graphics->ResizeEditor(w, h);
+      EXPECT_EQ(plugin.sizes.size(), 1u) << "an unchanged size does nothing";
+    }
+  }
+}
+
+// The box lies over the control in window pixels (its right and bottom edges
+// included) and its text has the editor's text size at the scale.
+TEST_F(Services, TheEntryBoxCoversItsControlAtTheEditorsScale) {
+  const struct {
+    double scale;
+    RECT box;  // left, top, right, bottom in the editor window
+    int fontHeight;
+  } cases[] = {
+      {1.0, {100, 100, 141, 117}, 12},
+      {2.0, {200, 200, 282, 234}, 24},
+      {1.5, {150, 150, 212, 176}, 18},
+  };
+  for (const auto& c : cases) {
+    graphics->SetEditorScale(c.scale);
+    Open(level, "5.0");
+    HWND box = graphics->ValueEntryBox();
+    ASSERT_NE(box, nullptr) << c.scale;
+    RECT r;
+    GetWindowRect(box, &r);
+    MapWindowPoints(nullptr, editor, reinterpret_cast<POINT*>(&r), 2);
+    EXPECT_EQ(r.left, c.box.left) << c.scale;
+    EXPECT_EQ(r.top, c.box.top) << c.scale;
+    EXPECT_EQ(r.right, c.box.right) << c.scale;
+    EXPECT_EQ(r.bottom, c.box.bottom) << c.scale;
+    LOGFONTA font = {};
+    auto* hfont = reinterpret_cast<HFONT>(SendMessageA(box, WM_GETFONT, 0, 0));
+    ASSERT_NE(hfont, nullptr) << c.scale;
+    ASSERT_EQ(GetObjectA(hfont, sizeof font, &font), static_cast<int>(sizeof font));
+    EXPECT_EQ(font.lfHeight, c.fontHeight) << c.scale;
+    Key(VK_ESCAPE);
+    ASSERT_TRUE(WaitClosed());
+  }
+}
+
+// The update rectangles of the paints an editor window receives, by
+// subclassing it.
+class PaintSpy {
+ public:
+  explicit PaintSpy(HWND hwnd) : hwnd_(hwnd) {
+    current_ = this;
+    old_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Proc)));
+  }
+  ~PaintSpy() {
+    SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old_));
+    current_ = nullptr;
+  }
+  std::vector<RECT> painted;
+
+ private:
+  static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l) {
+    RECT r;
+    if (m == WM_PAINT && GetUpdateRect(h, &r, FALSE)) current_->painted.push_back(r);
+    return CallWindowProcA(current_->old_, h, m, w, l);
+  }
+  static inline PaintSpy* current_ = nullptr;
+  HWND hwnd_;
+  WNDPROC old_ = nullptr;
+};
+
+// A control that changes at scale 2 is repainted where it is on screen: the
+// timer invalidates its rectangle in window pixels.
+TEST_F(Services, AChangedControlIsRepaintedWhereItIsOnScreen) {
+  for (double scale : {1.0, 2.0}) {
+    graphics->SetEditorScale(scale);
+    Pump(100);  // the full repaint after the scale change
+    PaintSpy spy(editor);
+    level->MarkDirty(InformPlugin::No);
+    Pump(100);
+    ASSERT_EQ(spy.painted.size(), 1u) << scale;
+    const RECT& r = spy.painted[0];
+    EXPECT_EQ(r.left, static_cast<int>(100 * scale)) << scale;
+    EXPECT_EQ(r.top, static_cast<int>(100 * scale)) << scale;
+    EXPECT_EQ(r.right, static_cast<int>(140 * scale)) << scale;
+    EXPECT_EQ(r.bottom, static_cast<int>(116 * scale)) << scale;
   }
 }
 

@@ -52,6 +52,13 @@ class Vst2Session : public EditorSession {
     return out;
   }
   void ClearEdits() override { fx_.host.ClearCalls(); }
+  std::vector<std::pair<int, int>> ResizeRequests() override {
+    std::vector<std::pair<int, int>> out;
+    for (const HostCall& c : fx_.host.Calls()) {
+      if (c.opcode == audioMasterSizeWindow) out.push_back({c.index, static_cast<int>(c.value)});
+    }
+    return out;
+  }
   HMODULE Module() override { return static_cast<HMODULE>(TorvaModule().library->Handle()); }
 
  private:
@@ -132,6 +139,13 @@ class Vst3Session : public EditorSession {
   }
   std::vector<EditCall> Edits() override { return handler_.edits; }
   void ClearEdits() override { handler_.edits.clear(); }
+  std::vector<std::pair<int, int>> ResizeRequests() override {
+    std::vector<std::pair<int, int>> out;
+    for (const vst3::ViewRect& r : frame_.requests) {
+      out.push_back({r.right - r.left, r.bottom - r.top});
+    }
+    return out;
+  }
   HMODULE Module() override;
 
  private:
@@ -222,6 +236,7 @@ class ClapSession : public EditorSession {
     Idle();
     edits_.clear();
   }
+  std::vector<std::pair<int, int>> ResizeRequests() override { return {}; }
   HMODULE Module() override {
     return static_cast<HMODULE>(claphost::SharedModule().Library().Handle());
   }

@@ -4,6 +4,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/editorwin/win/EditorHost.h"
@@ -48,6 +49,10 @@ class EditorSession {
   virtual void SetFromHost(int index, double normalized) = 0;
   virtual std::vector<EditCall> Edits() = 0;
   virtual void ClearEdits() = 0;
+  // The editor sizes the plug-in asked the host to give it, in window
+  // pixels (VST2 audioMasterSizeWindow, VST3 IPlugFrame::resizeView; none
+  // for CLAP, whose host sets the scale itself).
+  virtual std::vector<std::pair<int, int>> ResizeRequests() = 0;
   // The loaded module, which owns the window class.
   virtual HMODULE Module() = 0;
 };

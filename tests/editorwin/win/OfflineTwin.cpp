@@ -20,6 +20,10 @@ double OfflineTwin::Normalized(int index) const {
   return effect_->GetParam(index)->NormalizedValue();
 }
 
+double OfflineTwin::NormalizedFromPlain(int index, double plain) const {
+  return effect_->GetParam(index)->NormalizedFromPlain(plain);
+}
+
 void OfflineTwin::Drag(POINT from, POINT to, int steps, bool control) {
   MouseModifiers held;
   held.left = true;
@@ -42,18 +46,16 @@ void OfflineTwin::Wheel(POINT at, int notches, bool control) {
   Editor()->RouteMouseWheel(at.x, at.y, m, notches);
 }
 
-Pixels OfflineTwin::Snapshot() {
-  IGraphics* g = Editor();
-  g->RedrawRect(IRect{0, 0, g->Width(), g->Height()});
+Pixels PixelsOf(const PIX_IBitmap& bitmap) {
   Pixels p;
-  PIX_SysBitmap* s = g->DrawSurface();
-  p.width = s->Width();
-  p.height = s->Height();
+  p.width = bitmap.Width();
+  p.height = bitmap.Height();
   p.bgr.resize(static_cast<size_t>(p.width) * p.height * 3);
-  const uint8_t* px = reinterpret_cast<const uint8_t*>(s->PixelData());
+  const auto* px = reinterpret_cast<const uint8_t*>(bitmap.PixelData());
   for (int y = 0; y < p.height; ++y) {
+    const int row = bitmap.IsBottomUp() ? p.height - 1 - y : y;
     for (int x = 0; x < p.width; ++x) {
-      const uint8_t* q = px + (static_cast<size_t>(y) * s->RowSpan() + x) * 4;
+      const uint8_t* q = px + (static_cast<size_t>(row) * bitmap.RowSpan() + x) * 4;
       uint8_t* d = &p.bgr[(static_cast<size_t>(y) * p.width + x) * 3];
       d[0] = q[0];
       d[1] = q[1];
@@ -61,6 +63,12 @@ Pixels OfflineTwin::Snapshot() {
     }
   }
   return p;
+}
+
+Pixels OfflineTwin::Snapshot() {
+  IGraphics* g = Editor();
+  g->RedrawRect(IRect{0, 0, g->Width(), g->Height()});
+  return PixelsOf(*g->DrawSurface());
 }
 
 }  // namespace edhost
