@@ -33,9 +33,18 @@ function(torva_include_boundary target)
 endfunction()
 
 # A static library of ours, position-independent so that modules can link it,
-# behind the include boundary of its folder.
+# behind the include boundary of its folder. With OBJECT first among the
+# sources, an object library instead: a binary that links it carries its
+# objects whole, wherever it stands on the link line.
+#   torva_add_library(<name> [OBJECT] <source>...)
 function(torva_add_library name)
-  add_library(${name} STATIC ${ARGN})
+  set(kind STATIC)
+  set(sources ${ARGN})
+  if(ARGV1 STREQUAL "OBJECT")
+    set(kind OBJECT)
+    list(REMOVE_AT sources 0)
+  endif()
+  add_library(${name} ${kind} ${sources})
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON
                                            CXX_VISIBILITY_PRESET hidden
                                            VISIBILITY_INLINES_HIDDEN ON)
@@ -50,12 +59,7 @@ endfunction()
 #   torva_add_entry_library(<name> EXPORTS <map> SOURCES ... LIBS ...)
 function(torva_add_entry_library name)
   cmake_parse_arguments(E "" "EXPORTS" "SOURCES;LIBS" ${ARGN})
-  add_library(${name} OBJECT ${E_SOURCES})
-  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON
-                                           CXX_VISIBILITY_PRESET hidden
-                                           VISIBILITY_INLINES_HIDDEN ON)
-  torva_include_boundary(${name})
-  torva_defaults(${name})
+  torva_add_library(${name} OBJECT ${E_SOURCES})
   target_link_libraries(${name} PUBLIC ${E_LIBS})
   if(NOT WIN32 AND E_EXPORTS)
     target_link_options(${name} INTERFACE

@@ -7,7 +7,6 @@
 #include "effect/TorvaEditor.h"
 #include "effect/TorvaIdentity.h"
 #include "effect/dsp/Waveshaper.h"
-#include "framework/graphics/IGraphics.h"
 #include "framework/plugbase/Trace.h"
 
 namespace {

@@ -39,7 +39,7 @@ constexpr KnobPlacement kKnobs[] = {
 };
 }  // namespace
 
-IGraphics* BuildTorvaEditor(IFxBase* plugin) {
+IEditorLink* BuildTorvaEditor(IFxBase* plugin) {
   RegisterTorvaImages();
   IGraphics* g = CreateEditorGraphics(plugin, kEditorWidth, kEditorHeight, kEditorFrameRate);
   g->AttachBackdrop(new IBitmapControl(

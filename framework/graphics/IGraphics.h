@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/graphics/IGraphicsTypes.h"
+#include "framework/graphics/ImageCache.h"
 #include "framework/plugbase/IEditorLink.h"
 
 class IControl;
@@ -246,6 +247,8 @@ class IGraphics : public IEditorLink {
   void BlitShifted(const PIX_IBitmap& source, const PIX_Rect& area, std::int64_t dx,
                    std::int64_t dy, float weight, int method);
 
+  // First: the images stay until the last member and control is gone.
+  ImageCacheHold imageCacheHold_;
   std::vector<IControl*> controls_;  // owned
   IFxBase* plugin_;
   IRect drawRect_;

@@ -1,5 +1,6 @@
 #include "framework/graphics/ImageCache.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -12,8 +13,6 @@ struct CacheEntry {
   std::unique_ptr<PIX_IBitmap> bitmap;
 };
 
-// Deliberately never destroyed: editors of instances a host leaks past the
-// module's static destruction may still draw from these bitmaps.
 struct ScaledEntry {
   ScaledFrameKey key;
   std::unique_ptr<PIX_IBitmap> bitmap;
@@ -37,10 +36,26 @@ PIX_IBitmap* FirstScaled(const ImageCache& cache, const ScaledFrameKey& key) {
   return nullptr;
 }
 
+// Made on first use and never destroyed by static destruction itself:
+// editors of instances a host leaks past the module's unload may still draw
+// from these bitmaps. FreeWithModule below frees it when none is left.
+ImageCache* g_cache = nullptr;
+std::atomic<int> g_holds{0};
+
 ImageCache& Cache() {
-  static ImageCache* cache = new ImageCache;
+  static ImageCache* cache = g_cache = new ImageCache;
   return *cache;
 }
+
+// Runs when the module is unloaded (dlclose, FreeLibrary) or the process
+// exits. A host that loads and unloads the module again and again, as a
+// plug-in scan does, would otherwise lose the cache each time. No thread is
+// inside the module then unless an editor is alive, which the holds count.
+struct FreeWithModule {
+  ~FreeWithModule() {
+    if (g_holds.load() == 0) delete g_cache;
+  }
+} g_freeWithModule;
 
 PIX_IBitmap* FirstFor(const ImageCache& cache, int id) {
   for (const CacheEntry& e : cache.entries) {
@@ -49,6 +64,9 @@ PIX_IBitmap* FirstFor(const ImageCache& cache, int id) {
   return nullptr;
 }
 }  // namespace
+
+ImageCacheHold::ImageCacheHold() { g_holds.fetch_add(1); }
+ImageCacheHold::~ImageCacheHold() { g_holds.fetch_sub(1); }
 
 PIX_IBitmap* FindCachedImage(int id) {
   ImageCache& cache = Cache();

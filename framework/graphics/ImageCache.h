@@ -7,6 +7,19 @@ class PIX_IBitmap;
 // is unloaded. Any thread; its own mutex is held only while the list is
 // searched or appended, never while an image loads.
 
+// Every editor holds the cache while it lives (a member of IGraphics). When
+// the module is unloaded, or the process exits, the cache is freed with it
+// only if no hold is left: an editor still alive then (an instance a host
+// leaked, or a window thread drawing while the process exits) keeps it.
+// Constructed and destroyed on whichever thread builds or destroys an editor.
+class ImageCacheHold {
+ public:
+  ImageCacheHold();
+  ~ImageCacheHold();
+  ImageCacheHold(const ImageCacheHold&) = delete;
+  ImageCacheHold& operator=(const ImageCacheHold&) = delete;
+};
+
 // The first entry's bitmap for `id`, or null.
 PIX_IBitmap* FindCachedImage(int id);
 // Appends (id, bitmap), taking ownership of the bitmap (a null one, a failed

@@ -155,6 +155,18 @@ modules_stand_alone() {
 }
 check "the Linux modules need only glibc, libX11 and the font libraries" modules_stand_alone
 
+# What can never open an editor (the LV2 plug-in binary, the renderer) ships
+# without its images; the LV2 UI binary, which shows them, proves the search.
+editorless_without_images() {
+  local expect="$linux_dir/bin/torva-render=none"
+  if [ -e "$linux_dir/TORVA.lv2/TORVA.so" ]; then
+    expect+=",$linux_dir/TORVA.lv2/TORVA.so=none,$linux_dir/TORVA.lv2/TORVA_ui.so=some"
+  fi
+  cmake "-DEXPECT=$expect" -P "$TORVA_ROOT/tests/deliverables/CheckEmbeddedImages.cmake" >"$work/images.log" 2>&1 ||
+    { sed -n 's/^-- /     /p' "$work/images.log"; return 1; }
+}
+check "the tarball's editor-less binaries carry no images" editorless_without_images
+
 for m in "${linux_modules[@]}"; do
   glibc=$(objdump -T "$linux_dir/$m" | grep -o 'GLIBC_[0-9.]*' | sort -V -u | tail -n 1)
   echo "     $m needs $glibc at least"

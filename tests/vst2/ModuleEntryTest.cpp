@@ -2,7 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include "tests/common/DeliverableDir.h"
 #include "tests/common/EditorWindowPlatform.h"
 #include "tests/common/vst2/HostedEffect.h"
 
@@ -87,4 +95,49 @@ TEST(Vst2ModuleEntry, IgnoresTheHostFieldsOfTheRecord) {
   EXPECT_EQ(fx.effect->resvd2, 0x5678);
   EXPECT_EQ(fx.effect->user, &fx.host);
 }
+
+#if defined(__GLIBC__)
+bool Mapped(const std::string& path) {
+  std::ifstream maps("/proc/self/maps");
+  const std::string all((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+  return all.find(path) != std::string::npos;
+}
+
+// A host scanning its plug-ins loads the module, makes an instance, closes it
+// and unloads the module, again at every scan: what an instance takes,
+// the editor's shared images included, must go with the module. (A load
+// alone keeps what the module's static C++ runtime never frees, its
+// exception pool; rounds without an instance measure that.) A copy of the
+// module of its own, so that no other test's load keeps it mapped.
+TEST(Vst2ModuleEntry, AnInstanceKeepsNothingOnceTheModuleIsUnloaded) {
+  const std::filesystem::path copy = std::filesystem::temp_directory_path() /
+                                     ("torva-unload-" + std::to_string(getpid()) + ".so");
+  std::filesystem::copy_file(DeliverableDir() + "/TORVA.so", copy,
+                             std::filesystem::copy_options::overwrite_existing);
+  const auto round = [&](bool instance) {
+    ModuleLibrary library(copy.string());
+    ASSERT_TRUE(library.IsLoaded()) << library.Error();
+    if (!instance) return;
+    HostedEffect fx(reinterpret_cast<VstEntryProc>(library.Symbol("VSTPluginMain")));
+    ASSERT_NE(fx.effect, nullptr);
+    fx.Start(48000.0f, 512);
+    EXPECT_EQ(fx.Text(effGetParamDisplay, 3), "5.0");
+    fx.Close();
+  };
+  constexpr int kRounds = 4;
+  const auto keptBy = [&](bool instance) {
+    const long long before = static_cast<long long>(mallinfo2().uordblks);
+    for (int i = 0; i < kRounds; ++i) round(instance);
+    return static_cast<long long>(mallinfo2().uordblks) - before;
+  };
+  round(true);  // the loader's own first-time allocations
+  ASSERT_FALSE(Mapped(copy.string())) << "the module stays loaded after dlclose";
+  const long long loadsAlone = keptBy(false);
+  const long long withInstances = keptBy(true);
+  std::filesystem::remove(copy);
+  EXPECT_LT(withInstances - loadsAlone, 1024 * kRounds)
+      << kRounds << " rounds kept " << loadsAlone << " bytes without an instance, " << withInstances
+      << " with one";
+}
+#endif
 }  // namespace
