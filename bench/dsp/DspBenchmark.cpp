@@ -3,9 +3,13 @@
 //   (b) the product with every parameter changing at every block,
 //   (c) the floor: six sections with fixed coefficients, the level stage,
 //       waveshaper, gain and DC blockers and nothing else,
-//   (d) the reference model.
+//   (d) the reference model;
+// and at 2 MHz, where the sections run in double-double:
+//   (e) the product with settled parameters,
+//   (f) the product with every parameter changing at every block.
 // Targets: a/c <= 1.25 (rest costs next to nothing above the bare signal path)
-// and d/b >= 4 (automation is far cheaper than recomputing the plain way).
+// and d/b >= 4 (automation is far cheaper than recomputing the plain way);
+// e/a and f/b report what the extended precision costs (no target).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -23,6 +27,7 @@
 namespace {
 
 constexpr double kRate = 48000.0;
+constexpr double kHighRate = 2.0e6;
 constexpr int kBlock = 512;
 
 struct StereoNoise {
@@ -37,21 +42,24 @@ struct StereoNoise {
   std::vector<double> left, right;
 };
 
-std::unique_ptr<TORVA> NewEffect() {
+std::unique_ptr<TORVA> NewEffect(double rate) {
   std::unique_ptr<TORVA> fx(static_cast<TORVA*>(CreatePluginInstance(nullptr)));
-  fx->Prepare(kRate, kBlock, 2);
+  fx->Prepare(rate, kBlock, 2);
   return fx;
 }
 
 void CountFrames(benchmark::State& state) { state.SetItemsProcessed(state.iterations() * kBlock); }
 
-void ProductAtRest(benchmark::State& state) {
-  auto fx = NewEffect();
+void ProductAtRest(benchmark::State& state, double rate) {
+  auto fx = NewEffect(kRate);
   StereoNoise noise;
   std::vector<double> l(kBlock), r(kBlock);
   double* io[2] = {l.data(), r.data()};
-  // Five seconds let every smoother come to rest.
+  // Five seconds let every smoother come to rest; they stay there when the
+  // rate then changes (their resting points do not depend on it), which
+  // spares ten million gliding frames at 2 MHz.
   for (int i = 0; i < 5 * 48000 / kBlock; ++i) fx->Process(io, io, kBlock);
+  fx->SetSampleRate(rate);
   for (auto _ : state) {
     l = noise.left;
     r = noise.right;
@@ -61,8 +69,8 @@ void ProductAtRest(benchmark::State& state) {
   CountFrames(state);
 }
 
-void ProductAutomated(benchmark::State& state) {
-  auto fx = NewEffect();
+void ProductAutomated(benchmark::State& state, double rate) {
+  auto fx = NewEffect(rate);
   StereoNoise noise;
   std::vector<double> l(kBlock), r(kBlock);
   double* io[2] = {l.data(), r.data()};
@@ -130,10 +138,12 @@ void ReferenceModel(benchmark::State& state) {
   CountFrames(state);
 }
 
-BENCHMARK(ProductAtRest)->Name("a_product_at_rest");
-BENCHMARK(ProductAutomated)->Name("b_product_automated");
+BENCHMARK_CAPTURE(ProductAtRest, 48k, kRate)->Name("a_product_at_rest");
+BENCHMARK_CAPTURE(ProductAutomated, 48k, kRate)->Name("b_product_automated");
 BENCHMARK(FixedSignalPath)->Name("c_floor_fixed_path");
 BENCHMARK(ReferenceModel)->Name("d_reference_model");
+BENCHMARK_CAPTURE(ProductAtRest, 2MHz, kHighRate)->Name("e_product_at_rest_2mhz");
+BENCHMARK_CAPTURE(ProductAutomated, 2MHz, kHighRate)->Name("f_product_automated_2mhz");
 
 }  // namespace
 
@@ -153,6 +163,8 @@ int main(int argc, char** argv) {
   if (t.count("b") && t.count("d")) {
     std::printf("d/b = %.2f (target >= 4)\n", t["d"] / t["b"]);
   }
+  if (t.count("a") && t.count("e")) std::printf("e/a = %.2f (2 MHz at rest)\n", t["e"] / t["a"]);
+  if (t.count("b") && t.count("f")) std::printf("f/b = %.2f (2 MHz automated)\n", t["f"] / t["b"]);
   benchmark::Shutdown();
   return 0;
 }

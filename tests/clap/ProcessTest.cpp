@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "framework/offline/IFxOffline.h"
+#include "tests/common/SampleRateEdges.h"
 #include "tests/common/clap/ClapTestHost.h"
 
 using namespace claphost;
@@ -99,6 +100,36 @@ INSTANTIATE_TEST_SUITE_P(
                       LifeCycleCase{192000.0, 16384, SampleSize::Double, Placement::InPlace},
                       LifeCycleCase{768000.0, 256, SampleSize::Single, Placement::Separate}));
 
+// The rate edges: the range's ends and the validator's odd rates are taken
+// and process finite, bounded audio with the sound's controls at either
+// extreme and "Output" at its top; the nearest rate outside either end is
+// refused.
+TEST(ClapRateEdges, TakenWithTheControlsAtEitherExtreme) {
+  constexpr int kFrames = 2048;
+  for (const SampleRateEdge& edge : kSampleRateEdges) {
+    for (double setting : {0.0, 10.0}) {
+      SCOPED_TRACE(testing::Message() << edge.rate << " Hz, controls at " << setting);
+      TestHost host;
+      ClapInstance fx(host);
+      ASSERT_TRUE(fx.Ok());
+      ASSERT_EQ(fx.Activate(edge.rate, kFrames), edge.accepted);
+      if (!edge.accepted) continue;
+      ASSERT_TRUE(fx.Start());
+      AudioBlock block(2, kFrames, SampleSize::Double, Placement::Separate);
+      block.FillNoise(5, kFrames);
+      InputEvents events;
+      for (clap_id id : {kMic, kSize, kCharacter}) events.AddValue(0, id, setting);
+      events.AddValue(0, kOutput, 10.0);
+      ASSERT_EQ(fx.Process(block, kFrames, &events), clap::kProcessContinue);
+      ExpectBlockWritten(block, kFrames, "edge");
+      for (int c = 0; c < 2; ++c) {
+        for (int f = 0; f < kFrames; ++f)
+          ASSERT_LT(std::fabs(block.Out(c, f)), kBoundedOutput) << f;
+      }
+    }
+  }
+}
+
 // Calls out of order get the format's failure answer and change nothing.
 TEST(ClapLifeCycleOrder, RefusesWhatTheStateDoesNotAllow) {
   TestHost host;
@@ -110,7 +141,7 @@ TEST(ClapLifeCycleOrder, RefusesWhatTheStateDoesNotAllow) {
   EXPECT_EQ(fx.Process(block, 64), clap::kProcessError) << "process while inactive";
   // Rates the filters cannot run at, and no frames at all.
   EXPECT_FALSE(fx.Activate(99.0, 512));
-  EXPECT_FALSE(fx.Activate(1234567.8, 512));
+  EXPECT_FALSE(fx.Activate(1.0e9, 512));
   EXPECT_FALSE(fx.Activate(std::nan(""), 512));
   EXPECT_FALSE(fx.Activate(44100.0, 0));
   EXPECT_FALSE(fx.Activate(44100.0, 64, 128)) << "min above max";

@@ -19,6 +19,9 @@
 namespace {
 
 constexpr double kRate = 48000.0;
+// Above 192 kHz the sections carry double-double arithmetic: another path
+// whose bits must agree across systems just the same.
+constexpr double kValidatorRate = 1234567.8;
 constexpr int kMaxBlock = 512;
 constexpr int kFrames = 4 * 48000;
 
@@ -29,13 +32,16 @@ struct Rendering {
   const char* name;
   Format format;
   Precision precision;
+  double rate;
 };
 
 const Rendering kRenderings[] = {
-    {"vst2-float", Format::kVst2, Precision::kFloat},
-    {"vst2-double", Format::kVst2, Precision::kDouble},
-    {"vst3-float", Format::kVst3, Precision::kFloat},
-    {"vst3-double", Format::kVst3, Precision::kDouble},
+    {"vst2-float", Format::kVst2, Precision::kFloat, kRate},
+    {"vst2-double", Format::kVst2, Precision::kDouble, kRate},
+    {"vst3-float", Format::kVst3, Precision::kFloat, kRate},
+    {"vst3-double", Format::kVst3, Precision::kDouble, kRate},
+    {"vst2-double-high-rate", Format::kVst2, Precision::kDouble, kValidatorRate},
+    {"vst3-float-high-rate", Format::kVst3, Precision::kFloat, kValidatorRate},
 };
 
 // The same numbers on every system: integer steps and exact conversions only.
@@ -147,7 +153,7 @@ std::vector<double> Render(const Rendering& r) {
   std::vector<double> out[2];
   if (r.format == Format::kVst2) {
     HostedEffect fx;
-    fx.Start(static_cast<float>(kRate), kMaxBlock);
+    fx.Start(static_cast<float>(r.rate), kMaxBlock);
     if (r.precision == Precision::kFloat) {
       Vst2Run<float>(fx, in, out);
     } else {
@@ -160,10 +166,10 @@ std::vector<double> Render(const Rendering& r) {
       return {};
     }
     if (r.precision == Precision::kFloat) {
-      session.Prepare(2, host::kSample32, kMaxBlock, kRate);
+      session.Prepare(2, host::kSample32, kMaxBlock, r.rate);
       Vst3Run<float>(session, in, out);
     } else {
-      session.Prepare(2, host::kSample64, kMaxBlock, kRate);
+      session.Prepare(2, host::kSample64, kMaxBlock, r.rate);
       Vst3Run<double>(session, in, out);
     }
   }

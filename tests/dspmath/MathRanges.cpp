@@ -20,8 +20,8 @@ const std::vector<Range>& Ranges() {
       {Function::kTanh, 0x1p-27, 0.01, true, true, 0, 0, "u^3, quiet"},
       {Function::kTanh, 0.01, 2.0, false, true, 0, 0, "u^3, loud"},
       {Function::kTanh, 2.0, 22.0, false, true, 0, 0, "u^3, hot"},
-      // The smoothers' pole e^(−2π/fs), fs from 8 kHz to 768 kHz, and the domain.
-      {Function::kExp, 6.283185307179586 / 768000.0, 6.283185307179586 / 8000.0, false, false, 0, 0,
+      // The smoothers' pole e^(−2π/fs), fs from 8 kHz to 8 MHz, and the domain.
+      {Function::kExp, 6.283185307179586 / 8.0e6, 6.283185307179586 / 8000.0, true, false, 0, 0,
        "pole"},
       {Function::kExp, 1e-300, 746.0, true, true, 0, 0, "domain"},
       // The microphone level 10^(−29·m/20), m from 0.15 to 0.5, and the domain.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <algorithm>
 #include <complex>
+#include <random>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "effect/dsp/MicFilter.h"
 #include "effect/dsp/OnePoleSmoother.h"
 #include "effect/dsp/SizeFilter.h"
+#include "framework/plugbase/HostLimits.h"
 #include "tests/common/oracle/OracleSection.h"
 
 namespace {
@@ -215,6 +217,128 @@ TEST(FilterSection, ProcessingFollowsTheTransferFunction) {
   }
 }
 
+// The corners of each section's control square that the signal path can
+// reach: character p = c, q = 1 - (s/3 + m); size p = k, q = s; mic p = m,
+// q = s/3 + m; with c and s in 0..1, m in 0.15..0.5 and k in 0.10..0.26.
+struct Corners {
+  double p[2];
+  double q[2];
+};
+constexpr Corners kCharacterCorners{{0.0, 1.0}, {1.0 - (1.0 / 3.0 + 0.5), 0.85}};
+constexpr Corners kSizeCorners{{0.10, 0.26}, {0.0, 1.0}};
+constexpr Corners kMicCorners{{0.15, 0.5}, {0.15, 1.0 / 3.0 + 0.5}};
+
+// Impulse response and full-scale noise through a fresh section: finite
+// throughout, the impulse's last quarter well below its peak, the noise's
+// peak within the sections' gain.
+template <class Section>
+void ExpectStableAt(double fs, const Corners& c) {
+  constexpr int kFrames = 200000;
+  for (double p : c.p) {
+    for (double q : c.q) {
+      SCOPED_TRACE(testing::Message() << "fs " << fs << " p " << p << " q " << q);
+      Section impulse;
+      impulse.UpdateCoefficients(fs, p, q);
+      ASSERT_EQ(impulse.Realisation(), RealisationForRate(fs));
+      double peak = 0.0, tail = 0.0;
+      for (int i = 0; i < kFrames; ++i) {
+        const double y = impulse.ProcessSample(i == 0 ? 1.0 : 0.0);
+        ASSERT_TRUE(std::isfinite(y)) << i;
+        double& window = i < kFrames * 3 / 4 ? peak : tail;
+        window = std::max(window, std::fabs(y));
+      }
+      EXPECT_LT(tail, peak * 1e-2);
+      Section noise;
+      noise.UpdateCoefficients(fs, p, q);
+      std::mt19937 rng(3);
+      std::uniform_real_distribution<double> fullScale(-1.0, 1.0);
+      double noisePeak = 0.0;
+      for (int i = 0; i < kFrames; ++i) {
+        const double y = noise.ProcessSample(fullScale(rng));
+        ASSERT_TRUE(std::isfinite(y)) << i;
+        noisePeak = std::max(noisePeak, std::fabs(y));
+      }
+      EXPECT_LT(noisePeak, 30.0);
+    }
+  }
+}
+
+// Plain doubles lose these sections' poles from about 500 kHz; the extended
+// realisation keeps them up to the highest rate a host may ask for.
+TEST(FilterSection, StableAtTheTopRatesAtEveryControlCorner) {
+  for (double fs : {1234567.8, 2.0e6, kMaxSampleRate}) {
+    ExpectStableAt<CharacterFilter>(fs, kCharacterCorners);
+    ExpectStableAt<SizeFilter>(fs, kSizeCorners);
+    ExpectStableAt<MicFilter>(fs, kMicCorners);
+  }
+}
+
+// Both realisations are the same transfer function: at ordinary rates,
+// where plain doubles are sound, the impulse responses agree at every corner
+// to the direct form's rounding, which grows about a hundredfold per
+// doubling of the rate (worst 5e-10 of the peak at 48 kHz, 3e-8 at 96 kHz,
+// 1e-6 at 192 kHz).
+template <class Section>
+void ExpectRealisationsAgree(double fs, double tolerance, const Corners& c) {
+  for (double p : c.p) {
+    for (double q : c.q) {
+      SCOPED_TRACE(testing::Message() << "fs " << fs << " p " << p << " q " << q);
+      Section d, e;
+      d.UpdateCoefficients(fs, p, q);
+      e.UpdateCoefficients(fs, p, q, SectionRealisation::kExtended);
+      ASSERT_EQ(d.Realisation(), SectionRealisation::kDirect);
+      ASSERT_EQ(e.Realisation(), SectionRealisation::kExtended);
+      double peak = 0.0, worst = 0.0;
+      for (int i = 0; i < 20000; ++i) {
+        const double x = i == 0 ? 1.0 : 0.0;
+        const double yd = d.ProcessSample(x);
+        const double ye = e.ProcessSample(x);
+        peak = std::max(peak, std::fabs(yd));
+        worst = std::max(worst, std::fabs(yd - ye));
+      }
+      EXPECT_LT(worst, peak * tolerance);
+    }
+  }
+}
+
+TEST(FilterSection, ExtendedRealisationIsTheSameFilter) {
+  struct RateCase {
+    double fs;
+    double tolerance;  // relative to the response's peak
+  };
+  for (const RateCase& c : {RateCase{48000.0, 1e-8}, RateCase{96000.0, 3e-7}}) {
+    ExpectRealisationsAgree<CharacterFilter>(c.fs, c.tolerance, kCharacterCorners);
+    ExpectRealisationsAgree<SizeFilter>(c.fs, c.tolerance, kSizeCorners);
+    ExpectRealisationsAgree<MicFilter>(c.fs, c.tolerance, kMicCorners);
+  }
+}
+
+// Between direct rates a rate change keeps the history (nothing resets a
+// section); a change into, out of or within the extended realisation starts
+// it from silence, since a history from another rate rings there for seconds.
+// A cleared section is silent in either.
+TEST(FilterSection, RateChangesKeepTheHistoryOnlyBetweenDirectRates) {
+  struct Step {
+    double fs;
+    bool historyKept;
+  };
+  const Step steps[] = {{44100.0, true},    {kDirectRealisationMaxRate, true},
+                        {2.0e6, false},     {kMaxSampleRate, false},
+                        {1234567.8, false}, {48000.0, false}};
+  CharacterFilter s;
+  s.UpdateCoefficients(48000.0, 0.5, 0.68);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.fs);
+    s.ProcessSample(1.0);
+    s.UpdateCoefficients(step.fs, 0.5, 0.68);
+    EXPECT_EQ(s.ProcessSample(0.0) != 0.0, step.historyKept);
+  }
+  s.ProcessSample(1.0);
+  s.ClearHistory();
+  EXPECT_EQ(s.HistorySum(), 0.0);
+  EXPECT_EQ(s.ProcessSample(0.0), 0.0);
+}
+
 // A control glides from where it is to its target without overshoot or
 // reversal, by a fixed fraction per step, and comes to rest exactly on the
 // target; a smoother with no pole set passes the target straight through.
@@ -223,7 +347,8 @@ TEST(OnePoleSmoother, GlidesMonotonicallyAndLandsOnTheTarget) {
   EXPECT_EQ(fresh.Advance(0.7), 0.7);
   EXPECT_TRUE(fresh.IsSettledAt(0.7));
 
-  for (double pole : {0.25, 0.9, 0.999869}) {
+  // The last pole is the one at the highest rate a host may ask for.
+  for (double pole : {0.25, 0.9, 0.999869, std::exp(-6.283185307179586 / kMaxSampleRate)}) {
     OnePoleSmoother s;
     s.SetPole(pole);
     s.Advance(0.0);
@@ -244,7 +369,7 @@ TEST(OnePoleSmoother, GlidesMonotonicallyAndLandsOnTheTarget) {
           EXPECT_NEAR(target - y, (target - previous) * pole, 1e-12);
         }
         previous = y;
-        ASSERT_LT(++steps, 1000000) << "never settles";
+        ASSERT_LT(++steps, 100000000) << "never settles";
       }
       EXPECT_NEAR(s.z, target, 1e-9);
       EXPECT_EQ(s.Advance(target), s.z);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "framework/plugbase/HostLimits.h"
+#include "framework/plugbase/ParamValueForm.h"
 #include "tests/effect/EffectRig.h"
 
 namespace {
@@ -268,6 +270,34 @@ TEST(SignalPath, UnusableSampleRatePassesThroughAndKeepsTheState) {
     rig.Run(a, b);
     reference.Run(c, d);
     EXPECT_TRUE(SameBits(a, c));
+  }
+}
+
+// At the top rates the whole chain stays finite and bounded under
+// full-scale noise while the controls glide from one extreme to the next:
+// a Gray code over "Mic Placement", "Cabinet Size" and "Character" at 0 and
+// 10 moves one control end to end at each step, with "Output" at 10.
+TEST(SignalPath, TopRatesStayFiniteAndBoundedThroughEveryExtreme) {
+  for (double fs : {1234567.8, kMaxSampleRate}) {
+    SCOPED_TRACE(fs);
+    EffectRig rig(fs, 8192);
+    ASSERT_TRUE(rig.effect->SetParameterFromHost(TORVA::kOutput, 10.0, ParamValueForm::Plain));
+    const int frames = 32768;  // 27 ms at 1.2 MHz: past a mic glide's time constant
+    for (int step = 0; step < 8; ++step) {
+      const int corner = step ^ (step >> 1);
+      const int params[3] = {TORVA::kMic, TORVA::kSize, TORVA::kCharacter};
+      for (int bit = 0; bit < 3; ++bit) {
+        const double v = (corner >> bit) & 1 ? 10.0 : 0.0;
+        ASSERT_TRUE(rig.effect->SetParameterFromHost(params[bit], v, ParamValueForm::Plain));
+      }
+      std::vector<double> l = Noise(frames, 20 + step, 1.0), r = Noise(frames, 40 + step, 1.0);
+      rig.Run(l, r);
+      for (int i = 0; i < frames; ++i) {
+        ASSERT_TRUE(std::isfinite(l[i]) && std::isfinite(r[i]))
+            << "step " << step << " frame " << i;
+        ASSERT_LT(std::max(std::fabs(l[i]), std::fabs(r[i])), 20.0) << "step " << step;
+      }
+    }
   }
 }
 

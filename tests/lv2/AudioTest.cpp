@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "effect/TORVA.h"
+#include "tests/common/SampleRateEdges.h"
 #include "tests/lv2/Lv2Fixture.h"
 
 namespace {
@@ -196,16 +197,33 @@ TEST_P(Lv2Audio, DisconnectedPortsAreSafe) {
   EXPECT_TRUE(std::isfinite(run.AudioBuffer(false, 0)[0]));
 }
 
-// The effect's filters diverge outside 100 Hz to 768 kHz: no instance there.
+// The effect's filters diverge far outside the range: no instance there. The
+// range's ends and the validator's odd rates give an instance that processes
+// finite, bounded audio with the sound's controls at either extreme and
+// "Output" at its top; the nearest rate outside either end gives none.
 TEST_P(Lv2Audio, RatesOutsideTheUsableRangeGiveNoInstance) {
-  for (double rate :
-       {0.0, 1.0, 99.0, 768001.0, 1234567.8, 1e9, -44100.0,
-        std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+  for (double rate : {0.0, 1.0, 1e9, -44100.0, std::numeric_limits<double>::quiet_NaN(),
+                      std::numeric_limits<double>::infinity()}) {
     SCOPED_TRACE(rate);
     EXPECT_FALSE(Lv2Run(world, GetParam(), rate).Ok());
   }
-  for (double rate : {100.0, 1234.5678, 8000.0, 44100.0, 768000.0}) {
-    EXPECT_TRUE(Lv2Run(world, GetParam(), rate).Ok()) << rate;
+  for (const SampleRateEdge& edge : kSampleRateEdges) {
+    for (float setting : {0.0f, 10.0f}) {
+      SCOPED_TRACE(testing::Message() << edge.rate << " Hz, controls at " << setting);
+      Lv2Run run(world, GetParam(), edge.rate);
+      ASSERT_EQ(run.Ok(), edge.accepted);
+      if (!run.Ok()) continue;
+      for (int p : {TORVA::kMic, TORVA::kSize, TORVA::kCharacter}) run.Control(p) = setting;
+      run.Control(TORVA::kOutput) = 10.0f;
+      std::vector<std::vector<float>> in(static_cast<size_t>(run.Channels()));
+      for (size_t c = 0; c < in.size(); ++c) {
+        for (int f = 0; f < 2048; ++f)
+          in[c].push_back(std::sin(0.05f * static_cast<float>(f) + static_cast<float>(c)) * 0.9f);
+      }
+      for (const auto& channel : run.Run(in, 512)) {
+        for (float v : channel) ASSERT_TRUE(std::isfinite(v) && std::fabs(v) < kBoundedOutput) << v;
+      }
+    }
   }
 }
 

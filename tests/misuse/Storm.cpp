@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/plugbase/HostLimits.h"
 #include "tests/common/clap/ClapTestHost.h"
 #include "tests/common/misuse/Lv2Instance.h"
 #include "tests/common/misuse/Vst2Instance.h"
@@ -96,8 +97,21 @@ void StormVst2(double seconds, unsigned seed, Report& report) {
     return;
   }
   const int frameCounts[] = {0, 1, 7, 64, 511, 512, 513, 3000};
-  const float rates[] = {1.0f,   10.0f,  7999.0f, 8000.0f, 44100.0f,  48000.0f, 96000.0f, 768000.0f,
-                         2.0e6f, 5.0e6f, 1.0e9f,  0.0f,    -48000.0f, NAN,      INFINITY};
+  const float rates[] = {1.0f,
+                         10.0f,
+                         7999.0f,
+                         8000.0f,
+                         44100.0f,
+                         48000.0f,
+                         96000.0f,
+                         1234567.8f,
+                         static_cast<float>(kMaxSampleRate),
+                         std::nextafter(static_cast<float>(kMaxSampleRate), INFINITY),
+                         1.0e9f,
+                         0.0f,
+                         -48000.0f,
+                         NAN,
+                         INFINITY};
   const VstIntPtr blockSizes[] = {0, -5, 1, 64, 512, 4096, VstIntPtr(1) << 40};
   RunThreads(seconds, seed, [&](int role, std::mt19937& rng) {
     switch (role) {
@@ -161,8 +175,9 @@ void StormVst3(double seconds, unsigned seed, Report& report) {
     return;
   }
   const int frameCounts[] = {0, 1, 7, 64, 511, 512, 513, 3000};
-  const double rates[] = {1.0,   10.0,  7999.0, 8000.0, 44100.0,  48000.0,      96000.0, 768000.0,
-                          2.0e6, 5.0e6, 1.0e9,  0.0,    -48000.0, std::nan(""), HUGE_VAL};
+  const double rates[] = {1.0,     10.0,    7999.0,    8000.0,         44100.0,
+                          48000.0, 96000.0, 1234567.8, kMaxSampleRate, kMaxSampleRate + 0.5,
+                          1.0e9,   0.0,     -48000.0,  std::nan(""),   HUGE_VAL};
   const int32 blockSizes[] = {0, -1, 1, 64, 512, 4096, 1 << 20, 0x7fffffff};
   const ParamID ids[] = {0,
                          1,
@@ -253,8 +268,11 @@ void StormClap(double seconds, unsigned seed, Report& report) {
   const clap_plugin_gui* gui = fx.Gui();
   auto* configs = fx.Extension<clap_plugin_audio_ports_config>(clap::kExtAudioPortsConfig);
   const int frameCounts[] = {0, 1, 7, 64, 511, 512, 513, 3000, 4096};
-  const double rates[] = {1.0,      1234.5678, 8000.0, 44100.0,  48000.0,      96000.0,
-                          768000.0, 2.0e6,     0.0,    -48000.0, std::nan(""), HUGE_VAL};
+  const double rates[] = {1.0,       1234.5678,      8000.0,
+                          44100.0,   48000.0,        96000.0,
+                          1234567.8, kMaxSampleRate, kMaxSampleRate + 0.5,
+                          0.0,       -48000.0,       std::nan(""),
+                          HUGE_VAL};
   const uint32_t blockSizes[] = {0, 1, 17, 512, 4096, 1u << 20, 0xFFFFFFFFu};
   const clap_id ids[] = {0, 1, 2, 3, 4, 5, clap::kInvalidId};
   // A value every parameter must hold: finite, inside its range.
@@ -390,8 +408,20 @@ void StormLv2(double seconds, unsigned seed, Report& report) {
   }
   Lv2Instance* instances[] = {&stereo, &mono};
   const int frameCounts[] = {0, 1, 7, 64, 511, 1024, 1025, 3000};
-  const double rates[] = {1.0,      10.0,  99.0, 100.0,    44100.0,      96000.0, 768000.0,
-                          768001.0, 1.0e9, 0.0,  -48000.0, std::nan(""), HUGE_VAL};
+  const double rates[] = {1.0,
+                          10.0,
+                          99.0,
+                          100.0,
+                          44100.0,
+                          96000.0,
+                          1234567.8,
+                          kMaxSampleRate,
+                          kMaxSampleRate + 0.5,
+                          1.0e9,
+                          0.0,
+                          -48000.0,
+                          std::nan(""),
+                          HUGE_VAL};
   // Control values as a host hands them over: staged by one thread, copied
   // into the port memory by the audio thread before each run.
   std::mutex staging;
@@ -434,7 +464,7 @@ void StormLv2(double seconds, unsigned seed, Report& report) {
         if (rng() % 4 == 0) {
           const double rate = Pick(rng, rates);
           Lv2Instance other(kDist + "/TORVA.lv2/TORVA.so", rng() % 3, rate);
-          const bool usable = rate >= 100.0 && rate <= 768000.0;
+          const bool usable = IsUsableSampleRate(rate);
           if (other.Ok() && !usable) report.Fault("lv2: an instance at an unusable rate");
           if (other.Ok() && !other.RunIsFinite(Pick(rng, frameCounts))) {
             report.Fault("lv2: a new instance's run came out non-finite");

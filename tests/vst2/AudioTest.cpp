@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "effect/TORVA.h"
+#include "tests/common/SampleRateEdges.h"
 #include "tests/common/vst2/HostedEffect.h"
 
 namespace {
@@ -256,36 +257,40 @@ TEST(Vst2AudioHostFaults, OutputStaysFiniteAndInsideTheBuffers) {
   }
 }
 
-// Rates outside 100 Hz to 768 kHz make the filters diverge (infinite or NaN
-// output within a second at 10 Hz and at 2 MHz). Such a request is ignored: the
-// output is bit for bit that of an instance that never got it. The range's
-// own ends are taken (the output then differs from 48 kHz's).
-TEST(Vst2AudioHostFaults, RatesOutsideTheHardwareRangeKeepTheLastGoodRate) {
-  struct RateCase {
-    float rate;
-    bool taken;
-  } cases[] = {{1.0f, false},      {10.0f, false},      {99.0f, false},  {768001.0f, false},
-               {2.0e6f, false},    {1234567.8f, false}, {1.0e9f, false}, {100.0f, true},
-               {1234.5678f, true}, {768000.0f, true}};
+// Rates far outside the range make the filters diverge (infinite or NaN
+// output within a second at 10 Hz). Such a request is ignored: the output is
+// bit for bit that of an instance that never got it. The range's own ends and
+// the validator's odd rates are taken, with the sound's controls at either
+// extreme and "Output" at its top (the output then differs from 48 kHz's,
+// and stays finite and bounded).
+TEST(Vst2AudioHostFaults, RatesOutsideTheUsableRangeKeepTheLastGoodRate) {
+  std::vector<SampleRateEdge> cases(std::begin(kSampleRateEdges), std::end(kSampleRateEdges));
+  for (double far : {1.0, 10.0, 1.0e9}) cases.push_back({far, false});
   const int frames = 4800;
-  auto run = [&](const float* rate) {
-    HostedEffect fx;
-    fx.Start(kSampleRate, kBlockSize);
-    if (rate) fx.Dispatch(effSetSampleRate, 0, 0, nullptr, *rate);
-    std::vector<float> outL, outR;
-    ProcessTestSignal(fx, frames, outL, outR);
-    outL.resize(frames);
-    return outL;
-  };
-  const std::vector<float> reference = run(nullptr);
-  for (const RateCase& c : cases) {
-    SCOPED_TRACE(c.rate);
-    const std::vector<float> out = run(&c.rate);
-    for (float v : out) ASSERT_TRUE(std::isfinite(v) && std::fabs(v) < 2.0f) << v;
-    if (c.taken) {
-      EXPECT_NE(out, reference);
-    } else {
-      EXPECT_EQ(out, reference);
+  for (float setting : {0.0f, 1.0f}) {
+    SCOPED_TRACE(setting);
+    auto run = [&](const float* rate) {
+      HostedEffect fx;
+      fx.Start(kSampleRate, kBlockSize);
+      for (int i = 0; i < 3; ++i) fx.SetParameter(i, setting);
+      fx.SetParameter(3, 1.0f);  // "Output" at its top
+      if (rate) fx.Dispatch(effSetSampleRate, 0, 0, nullptr, *rate);
+      std::vector<float> outL, outR;
+      ProcessTestSignal(fx, frames, outL, outR);
+      outL.resize(frames);
+      return outL;
+    };
+    const std::vector<float> reference = run(nullptr);
+    for (const SampleRateEdge& c : cases) {
+      const float rate = static_cast<float>(c.rate);
+      SCOPED_TRACE(rate);
+      const std::vector<float> out = run(&rate);
+      for (float v : out) ASSERT_TRUE(std::isfinite(v) && std::fabs(v) < kBoundedOutput) << v;
+      if (c.accepted) {
+        EXPECT_NE(out, reference);
+      } else {
+        EXPECT_EQ(out, reference);
+      }
     }
   }
 }

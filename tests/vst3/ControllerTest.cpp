@@ -7,6 +7,7 @@
 
 #include "framework/vst3/Vst3PlugView.h"
 #include "tests/common/EditorWindowPlatform.h"
+#include "tests/common/SampleRateEdges.h"
 #include "tests/common/vst3/PluginSession.h"
 
 using namespace vst3;
@@ -194,20 +195,21 @@ TEST(Vst3Controller, SampleSizesAndSetup) {
     ProcessSetup setup{kRealtime, r.size, 256, 48000.0};
     EXPECT_EQ(s.processor->setupProcessing(setup), r.result) << r.size;
   }
-  // No frames per block, or a rate no audio interface runs at: refused.
+  // No frames per block, or a rate outside the range the filters stay
+  // stable in: refused. The range's edges are taken.
   struct Refused {
     int32 maxBlock;
     double rate;
-  } refused[] = {{0, 48000.0}, {-64, 48000.0},      {256, 1.0},     {256, 10.0},
-                 {256, 99.0},  {256, 768001.0},     {256, 2.0e6},   {256, 5.0e6},
-                 {256, 1.0e9}, {256, std::nan("")}, {256, -48000.0}};
+  } refused[] = {{0, 48000.0}, {-64, 48000.0}, {256, 1.0},          {256, 10.0},
+                 {256, 1.0e9}, {256, 1.0e12},  {256, std::nan("")}, {256, -48000.0}};
   for (const Refused& r : refused) {
     ProcessSetup setup{kRealtime, kSample32, r.maxBlock, r.rate};
     EXPECT_EQ(s.processor->setupProcessing(setup), kInvalidArgument) << r.maxBlock << " " << r.rate;
   }
-  for (double rate : {100.0, 1234.5678, 8000.0, 768000.0}) {
-    ProcessSetup setup{kRealtime, kSample32, 1, rate};
-    EXPECT_EQ(s.processor->setupProcessing(setup), kResultOk) << rate;
+  for (const SampleRateEdge& edge : kSampleRateEdges) {
+    ProcessSetup setup{kRealtime, kSample32, 1, edge.rate};
+    EXPECT_EQ(s.processor->setupProcessing(setup), edge.accepted ? kResultOk : kInvalidArgument)
+        << edge.rate;
   }
   EXPECT_EQ(s.processor->getLatencySamples(), 0u);
   EXPECT_EQ(s.processor->getTailSamples(), 0u);

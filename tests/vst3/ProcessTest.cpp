@@ -8,6 +8,7 @@
 #include <string>
 
 #include "framework/offline/IFxOffline.h"
+#include "tests/common/SampleRateEdges.h"
 #include "tests/common/vst3/PluginSession.h"
 
 using namespace vst3;
@@ -201,20 +202,41 @@ TEST(Vst3Process, HostBypassPersistsThroughTheValidatorSequence) {
   EXPECT_EQ(s.controller->getParamNormalized(kHostBypassParamId), 1.0);
   ASSERT_EQ(s.Process<float>(in, out, 64), kResultOk);
   EXPECT_EQ(out, in);  // the loaded state bypasses the audio as well
-  // 6. the odd rates the sequence then sets up: the low one is taken and
-  // processes finite audio; the high one lies above the range the sections
-  // stay stable in and is refused, keeping the last good set-up.
-  ProcessSetup low{kRealtime, kSample32, 64, 1234.5678};
-  ASSERT_EQ(s.processor->setupProcessing(low), kResultOk);
-  ASSERT_EQ(processWithBypass(0.0), kResultOk);
-  for (const auto& channel : out) {
-    for (float v : channel) ASSERT_TRUE(std::isfinite(v));
+  // 6. the odd rates the sequence then sets up: both are taken and process
+  // finite, bounded audio.
+  for (double rate : {1234.5678, 1234567.8}) {
+    SCOPED_TRACE(rate);
+    ProcessSetup odd{kRealtime, kSample32, 64, rate};
+    ASSERT_EQ(s.processor->setupProcessing(odd), kResultOk);
+    ASSERT_EQ(processWithBypass(0.0), kResultOk);
+    for (const auto& channel : out) {
+      for (float v : channel) ASSERT_TRUE(std::isfinite(v) && std::fabs(v) < kBoundedOutput) << v;
+    }
   }
-  ProcessSetup high{kRealtime, kSample32, 64, 1234567.8};
-  EXPECT_EQ(s.processor->setupProcessing(high), kInvalidArgument);
-  ASSERT_EQ(processWithBypass(0.0), kResultOk);
-  for (const auto& channel : out) {
-    for (float v : channel) ASSERT_TRUE(std::isfinite(v));
+}
+
+// The rate edges: the range's ends and the validator's odd rates are taken
+// and process finite, bounded audio with the sound's controls at either
+// extreme and "Output" at its top; the nearest rate outside either end is
+// refused.
+TEST(Vst3Process, RateEdgesAtTheControlExtremes) {
+  for (const SampleRateEdge& edge : kSampleRateEdges) {
+    for (double setting : {0.0, 1.0}) {
+      SCOPED_TRACE(testing::Message() << edge.rate << " Hz, controls at " << setting);
+      PluginSession s;
+      ASSERT_TRUE(s.Ok());
+      s.Prepare(2, kSample32, 512, 48000.0);
+      ProcessSetup setup{kRealtime, kSample32, 512, edge.rate};
+      ASSERT_EQ(s.processor->setupProcessing(setup), edge.accepted ? kResultOk : kInvalidArgument);
+      host::ParamChanges changes;
+      for (ParamID id = 0; id < 3; ++id) changes.Add(id, {{0, setting}});
+      changes.Add(3, {{0, 1.0}});  // "Output" at its top
+      auto in = Convert<float>(host::TestSignal(2, 2048)), out = in;
+      ASSERT_EQ(s.Process<float>(in, out, 2048, &changes), kResultOk);
+      for (const auto& channel : out) {
+        for (float v : channel) ASSERT_TRUE(std::isfinite(v) && std::fabs(v) < kBoundedOutput) << v;
+      }
+    }
   }
 }
 
@@ -224,7 +246,7 @@ TEST(Vst3Process, RefusedSetupKeepsTheLastGoodOne) {
   const ProcessSetup bad[] = {
       {kRealtime, kSample32, 0, 48000.0}, {kRealtime, kSample32, -1, 48000.0},
       {kRealtime, kSample32, 64, 1.0},    {kRealtime, kSample32, 64, 10.0},
-      {kRealtime, kSample32, 64, 2.0e6},  {kRealtime, kSample32, 64, 5.0e6},
+      {kRealtime, kSample32, 64, 99.0},   {kRealtime, kSample32, 64, 8.0e6 + 0.5},
       {kRealtime, kSample32, 64, 1.0e9},
   };
   auto run = [](const ProcessSetup* extra) {

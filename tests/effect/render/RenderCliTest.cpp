@@ -124,7 +124,7 @@ TEST_F(RenderCli, BadInputFailsCleanly) {
   Write("three.wav", Noise(3, 44100, 2000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 3));
   Write("empty.wav", Audio{2, 44100, SF_FORMAT_WAV | SF_FORMAT_PCM_16, {}});
   Write("slow.wav", Noise(1, 50, 2000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 4));
-  Write("fast.wav", Noise(1, 1000000, 2000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 5));
+  Write("fast.wav", Noise(1, 9000000, 2000, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 5));
   std::ofstream(Path("garbage.wav")) << "this is not audio at all, just some words\n";
   fs::create_directories(Path("folder.wav"));
   std::ofstream(Path("keep.wav")) << "keep";
@@ -151,7 +151,7 @@ TEST_F(RenderCli, BadInputFailsCleanly) {
       {"preroll nan", {"--preroll", "nan", Path("mono.wav"), Path("out.wav")}},
       {"preroll not a number", {"--preroll", "soon", Path("mono.wav"), Path("out.wav")}},
       {"sample rate 50 Hz", {Path("slow.wav"), Path("out.wav")}},
-      {"sample rate 1 MHz", {Path("fast.wav"), Path("out.wav")}},
+      {"sample rate 9 MHz", {Path("fast.wav"), Path("out.wav")}},
       {"float and double", {"--float", "--double", Path("mono.wav"), Path("out.wav")}},
       {"ramp without =", {"--automate", "mic", Path("mono.wav"), Path("out.wav")}},
       {"ramp empty", {"--automate", "mic=", Path("mono.wav"), Path("out.wav")}},
