@@ -21,8 +21,8 @@ struct BlitArea {
 };
 
 // First row in memory of image row `row`, and the step to the next image row.
-void AddressRow(const PIX_IBitmap* bitmap, long long row, long long column, std::uint8_t*& first,
-                std::ptrdiff_t& step) {
+void AddressRow(const PIX_IBitmap* bitmap, std::int64_t row, std::int64_t column,
+                std::uint8_t*& first, std::ptrdiff_t& step) {
   const std::ptrdiff_t span = std::ptrdiff_t(bitmap->RowSpan()) * 4;
   std::uint8_t* base = reinterpret_cast<std::uint8_t*>(bitmap->PixelData());
   if (bitmap->IsBottomUp()) {
@@ -34,48 +34,25 @@ void AddressRow(const PIX_IBitmap* bitmap, long long row, long long column, std:
   }
 }
 
-// Clips the request to both bitmaps. Counted in 64 bits so that extreme
-// coordinates cannot wrap around into the bitmaps.
-bool ClipArea(PIX_IBitmap* dest, const PIX_IBitmap* src, long long dstX, long long dstY,
+// Clips the request to both bitmaps. A source rectangle reaching left of or
+// above the source moves the drawing instead of reading outside; the source
+// point at the rectangle's corner lands on (dstX, dstY) either way.
+bool ClipArea(PIX_IBitmap* dest, const PIX_IBitmap* src, int dstX, int dstY,
               const PIX_Rect* srcRect, BlitArea& area) {
-  long long left = 0, top = 0, right = src->Width(), bottom = src->Height();
-  if (srcRect) {
-    left = srcRect->left;
-    top = srcRect->top;
-    right = srcRect->right;
-    bottom = srcRect->bottom;
-    if (left < 0) {
-      dstX -= left;
-      left = 0;
-    }
-    if (top < 0) {
-      dstY -= top;
-      top = 0;
-    }
-    if (right > src->Width()) right = src->Width();
-    if (bottom > src->Height()) bottom = src->Height();
-  }
-  if (dstX < 0) {
-    left -= dstX;
-    dstX = 0;
-  }
-  if (dstY < 0) {
-    top -= dstY;
-    dstY = 0;
-  }
-  if (right <= left || bottom <= top || dstX >= dest->Width() || dstY >= dest->Height())
-    return false;
-  if (right > dest->Width() - dstX + left) right = dest->Width() - dstX + left;
-  if (bottom > dest->Height() - dstY + top) bottom = dest->Height() - dstY + top;
-  if (right <= left || bottom <= top) return false;
+  const PIX_Rect wanted = srcRect ? *srcRect : PIX_BoundsOf(*src);
+  const std::int64_t dx = std::int64_t(dstX) - wanted.left;
+  const std::int64_t dy = std::int64_t(dstY) - wanted.top;
+  const PIX_Rect from =
+      PIX_ClipMoved(PIX_ClipRect(wanted, PIX_BoundsOf(*src)), dx, dy, PIX_BoundsOf(*dest));
+  if (from.HasNoArea()) return false;
   if (!dest->PixelData() || !src->PixelData()) return false;
 
   std::uint8_t* srcFirst = nullptr;
-  AddressRow(src, top, left, srcFirst, area.srcStep);
+  AddressRow(src, from.top, from.left, srcFirst, area.srcStep);
   area.src = srcFirst;
-  AddressRow(dest, dstY, dstX, area.dest, area.destStep);
-  area.columns = int(right - left);
-  area.rows = int(bottom - top);
+  AddressRow(dest, from.top + dy, from.left + dx, area.dest, area.destStep);
+  area.columns = int(from.Width());
+  area.rows = int(from.Height());
   return true;
 }
 

@@ -52,24 +52,8 @@ PIX_SysBitmap* GrowSurface(PIX_SysBitmap*& surface, int width, int height) {
   return surface->PixelData() ? surface : nullptr;
 }
 
-// Rectangle arithmetic in 64 bits: callers' coordinates can be anything.
-struct Box {
-  long long left, top, right, bottom;
-  bool Empty() const { return right <= left || bottom <= top; }
-  Box Intersect(const Box& b) const {
-    return Box{std::max(left, b.left), std::max(top, b.top), std::min(right, b.right),
-               std::min(bottom, b.bottom)};
-  }
-};
-
-Box BoxOf(const PIX_Rect& r) { return Box{r.left, r.top, r.right, r.bottom}; }
-Box BoundsOf(const PIX_IBitmap& b) { return Box{0, 0, b.Width(), b.Height()}; }
-PIX_Rect RectOf(const Box& b) {
-  return PIX_Rect{int(b.left), int(b.top), int(b.right), int(b.bottom)};
-}
-
-std::uint8_t* PixelAt(PIX_IBitmap& b, long long x, long long y) {
-  const long long row = b.IsBottomUp() ? b.Height() - 1 - y : y;
+std::uint8_t* PixelAt(PIX_IBitmap& b, std::int64_t x, std::int64_t y) {
+  const std::int64_t row = b.IsBottomUp() ? b.Height() - 1 - y : y;
   return reinterpret_cast<std::uint8_t*>(b.PixelData() + row * b.RowSpan() + x);
 }
 
@@ -262,14 +246,14 @@ void PIX_CachedFont::RenderIntoRecord(GlyphRecord& record) {
   PIX_Rect box;
   pixtext::DrawWide(surface, mGdiFont, &ch, 1, box, TextMeasureOnly | TextNoPrefix | TextSingleLine,
                     kGlyphColours);
-  const int w = box.right - box.left, h = box.bottom - box.top;
+  const std::int64_t w = box.Width(), h = box.Height();
   // GDI's empty box: remembered, never rendered again.
   if (w <= 0 || h <= 0) return;
   // A glyph wider or taller than the surface keeps the part that fits.
-  const int areaW = std::min(w + 2 * m, surface->Width());
-  const int areaH = std::min(h, surface->Height());
+  const PIX_Rect area = PIX_ClipRect(PIX_RectAt(0, 0, w + 2 * m, h), PIX_BoundsOf(*surface));
+  const int areaW = int(area.Width()), areaH = int(area.Height());
   PIX_FillRectangle(surface, 0, 0, areaW, areaH, 0xFF000000u, 1.0f, BlitCopy);
-  PIX_Rect at{m, 0, m + w, h};
+  PIX_Rect at = PIX_RectAt(m, 0, w, h);
   pixtext::DrawWide(surface, mGdiFont, &ch, 1, at, TextNoPrefix | TextSingleLine | TextNoClip,
                     kGlyphColours);
 
@@ -293,7 +277,7 @@ void PIX_CachedFont::RenderIntoRecord(GlyphRecord& record) {
         first = std::min(first, x);
         last = std::max(last, x);
       }
-  record.advance = w;
+  record.advance = PIX_SaturateInt(w);
   const int cols = last >= first ? last - first + 1 : 0;
   if (mCoverage.size() + std::size_t(cols) * areaH >= std::size_t(INT_MAX)) return;
   record.xOffset = cols ? m - first : 0;
@@ -330,23 +314,18 @@ bool PIX_CachedFont::DrawGlyph(PIX_IBitmap* bitmap, const GlyphRecord& g, int x,
                                const PIX_Rect& clip, float alpha) {
   if (!bitmap || !bitmap->PixelData() || g.coverageOffset <= 0 || g.width <= 0 || g.height <= 0)
     return false;
-  Box glyph;
-  if (!(mFontFlags & FontVertical)) {
-    glyph = Box{(long long)x - g.xOffset, y, 0, 0};
-  } else if (!(mFontFlags & FontReversed)) {
-    glyph = Box{x, (long long)y - g.xOffset, 0, 0};
-  } else {
-    glyph = Box{x, (long long)y - g.height + g.xOffset, 0, 0};
-  }
-  glyph.right = glyph.left + g.width;
-  glyph.bottom = glyph.top + g.height;
-  const Box vis = glyph.Intersect(BoxOf(clip)).Intersect(BoundsOf(*bitmap));
-  if (vis.Empty()) return false;
+  // The glyph's corner in 64 bits: a pen near the int limits puts it past them.
+  std::int64_t gx = x, gy = y;
+  if (!(mFontFlags & FontVertical)) gx -= g.xOffset;
+  else if (!(mFontFlags & FontReversed)) gy -= g.xOffset;
+  else gy += g.xOffset - g.height;
+  const PIX_Rect vis = PIX_ClipRect(PIX_ClipRect(PIX_RectAt(gx, gy, g.width, g.height), clip),
+                                    PIX_BoundsOf(*bitmap));
+  if (vis.HasNoArea()) return false;
 
   if (mBackgroundMode == 2)
-    PIX_FillRectangle(bitmap, int(vis.left), int(vis.top), int(vis.right - vis.left),
-                      int(vis.bottom - vis.top), mBackground, mBlendAlpha,
-                      mBlendMode & ~BlitUseAlpha);
+    PIX_FillRectangle(bitmap, vis.left, vis.top, int(vis.Width()), int(vis.Height()), mBackground,
+                      mBlendAlpha, mBlendMode & ~BlitUseAlpha);
   const int iw = pixblend::IntWeight(alpha, 256);
   if (iw <= 0) return true;
   int text[4], effect[4];
@@ -356,10 +335,10 @@ bool PIX_CachedFont::DrawGlyph(PIX_IBitmap* bitmap, const GlyphRecord& g, int x,
   const bool twoLevels = effects || (mFontFlags & FontMonochrome);
   const bool plainStore = alpha == 1.0f && (mBlendMode & 0xFF) == BlitCopy;
   const std::uint8_t* store = mCoverage.data() + (g.coverageOffset - 1);
-  for (long long py = vis.top; py < vis.bottom; ++py) {
-    const std::uint8_t* cov = store + (py - glyph.top) * g.width + (vis.left - glyph.left);
+  for (std::int64_t py = vis.top; py < vis.bottom; ++py) {
+    const std::uint8_t* cov = store + (py - gy) * g.width + (vis.left - gx);
     std::uint8_t* d = PixelAt(*bitmap, 0, py);
-    for (long long px = vis.left; px < vis.right; ++px) {
+    for (std::int64_t px = vis.left; px < vis.right; ++px) {
       const int c = *cov++;
       if (c == 0) continue;
       std::uint8_t* p = d + 4 * px;
@@ -448,30 +427,28 @@ int PIX_CachedFont::RenderWithGdi(PIX_IBitmap* bitmap, const char* text, int len
   PIX_Rect box = rect;
   const int height =
       DrawWithGdi(glyphSurface, text, length, box, flags | TextMeasureOnly | TextNoPrefix);
-  const long long w = (long long)box.right - box.left, h = (long long)box.bottom - box.top;
+  const std::int64_t w = box.Width(), h = box.Height();
   if (flags & TextMeasureOnly) {
-    rect.right = int(rect.left + w);
-    rect.bottom = int(rect.top + h);
+    rect = PIX_RectAt(rect.left, rect.top, w, h);
     return height;
   }
-  long long left = rect.left, top = rect.top;
-  if (flags & TextCenter) left = ((long long)rect.left + rect.right - w) / 2;
+  std::int64_t left = rect.left, top = rect.top;
+  if (flags & TextCenter) left = (std::int64_t(rect.left) + rect.right - w) / 2;
   else if (flags & TextRight) left = rect.right - w;
-  if (flags & TextVCenter) top = ((long long)rect.top + rect.bottom - h) / 2;
+  if (flags & TextVCenter) top = (std::int64_t(rect.top) + rect.bottom - h) / 2;
   else if (flags & TextBottom) top = rect.bottom - h;
   // Room on both sides for glyphs that overhang their cells (the first on
   // the left, the last on the right, as italics do).
-  Box area{left - Margin(), top, left + w + Margin(), top + h};
-  area = area.Intersect(BoundsOf(*bitmap));
-  if (!(flags & TextNoClip)) area = area.Intersect(BoxOf(rect));
-  if (area.Empty()) return height;
-  const int aw = int(area.right - area.left), ah = int(area.bottom - area.top);
+  PIX_Rect area =
+      PIX_ClipRect(PIX_RectAt(left - Margin(), top, w + 2 * Margin(), h), PIX_BoundsOf(*bitmap));
+  if (!(flags & TextNoClip)) area = PIX_ClipRect(area, rect);
+  if (area.HasNoArea()) return height;
+  const int aw = int(area.Width()), ah = int(area.Height());
   PIX_SysBitmap* scratch = GrowSurface(Shared().scratch, std::max(aw, 4), std::max(ah, 4));
   if (!scratch) return 0;
-  const PIX_Rect src = RectOf(area);
+  const PIX_Rect src = area;
   PIX_BlendBlit(scratch, bitmap, 0, 0, &src, 1.0f, BlitCopy);
-  PIX_Rect at{int(left - area.left), int(top - area.top), int(left - area.left + w),
-              int(top - area.top + h)};
+  PIX_Rect at = PIX_RectAt(left - area.left, top - area.top, w, h);
   const unsigned format = (flags & ~unsigned(TextAlignmentFlags | TextMeasureOnly)) | TextNoPrefix |
                           TextNoClip;
   DrawWithGdi(scratch, text, length, at, format);
@@ -506,19 +483,17 @@ void PIX_CachedFont::ForEachGlyph(const char* text, int length, unsigned flags, 
 
 void PIX_CachedFont::MeasureCached(const char* text, int length, unsigned flags, int& width,
                                    int& height) {
-  long long longest = 0;
+  std::int64_t longest = 0;
   int lines = 0;
   ForEachGlyph(text, length, flags, [&](const GlyphRecord* g, int along, int line) {
-    longest = std::max<long long>(longest, along + (g ? g->advance : 0));
+    longest = std::max<std::int64_t>(longest, along + (g ? g->advance : 0));
     lines = line + 1;
   });
-  const long long across =
-      lines ? (long long)(lines - 1) * (mLineHeight + mExtraLineSpacing) + mLineHeight : 0;
-  const long long alongExtent = std::min<long long>(longest, INT_MAX);
-  const long long acrossExtent = std::min<long long>(across, INT_MAX);
+  const std::int64_t across =
+      lines ? std::int64_t(lines - 1) * (mLineHeight + mExtraLineSpacing) + mLineHeight : 0;
   const bool vertical = mFontFlags & FontVertical;
-  width = int(vertical ? acrossExtent : alongExtent);
-  height = int(vertical ? alongExtent : acrossExtent);
+  width = PIX_SaturateInt(vertical ? across : longest);
+  height = PIX_SaturateInt(vertical ? longest : across);
 }
 
 int PIX_CachedFont::RenderWithCache(PIX_IBitmap* bitmap, const char* text, int length,
@@ -528,26 +503,24 @@ int PIX_CachedFont::RenderWithCache(PIX_IBitmap* bitmap, const char* text, int l
   int w = 0, h = 0;
   MeasureCached(text, length, flags, w, h);
   if (flags & TextMeasureOnly) {
-    rect.right = int(std::min<long long>((long long)rect.left + w, INT_MAX));
-    rect.bottom = int(std::min<long long>((long long)rect.top + h, INT_MAX));
+    rect = PIX_RectAt(rect.left, rect.top, w, h);
     return h;
   }
   if (alpha == 0.0f) return 0;
-  long long x0 = rect.left, y0 = rect.top;
-  if (flags & TextCenter) x0 = rect.left + ((long long)rect.right - rect.left - w) / 2;
-  else if (flags & TextRight) x0 = (long long)rect.right - w;
-  if (flags & TextVCenter) y0 = rect.top + ((long long)rect.bottom - rect.top - h) / 2;
-  else if (flags & TextBottom) y0 = (long long)rect.bottom - h;
-  Box clip = BoundsOf(*bitmap);
-  if (!(flags & TextNoClip)) clip = clip.Intersect(BoxOf(rect));
-  if (clip.Empty()) return h;
-  const PIX_Rect clipRect = RectOf(clip);
-  const long long lineStep = mLineHeight + mExtraLineSpacing;
+  std::int64_t x0 = rect.left, y0 = rect.top;
+  if (flags & TextCenter) x0 = rect.left + (rect.Width() - w) / 2;
+  else if (flags & TextRight) x0 = std::int64_t(rect.right) - w;
+  if (flags & TextVCenter) y0 = rect.top + (rect.Height() - h) / 2;
+  else if (flags & TextBottom) y0 = std::int64_t(rect.bottom) - h;
+  PIX_Rect clipRect = PIX_BoundsOf(*bitmap);
+  if (!(flags & TextNoClip)) clipRect = PIX_ClipRect(clipRect, rect);
+  if (clipRect.HasNoArea()) return h;
+  const std::int64_t lineStep = mLineHeight + mExtraLineSpacing;
   const bool vertical = mFontFlags & FontVertical;
   const bool reversed = vertical && (mFontFlags & FontReversed);
   ForEachGlyph(text, length, flags, [&](const GlyphRecord* g, int along, int line) {
     if (!g) return;
-    long long x, y;
+    std::int64_t x, y;
     if (!vertical) {
       x = x0 + along;
       y = y0 + line * lineStep;

@@ -72,32 +72,18 @@ void PIX_FillRectangle(PIX_IBitmap* dest, int x, int y, int w, int h, Pixel32 co
                        int mode) {
   if (!dest) return;
   if (mode & BlitUseAlpha) weight *= float(PIX_ChannelOf(colour, PIX_Alpha)) / 255.0f;
-  long long left = x, top = y, width = w, height = h;
-  if (left < 0) {
-    width += left;
-    left = 0;
-  }
-  if (top < 0) {
-    height += top;
-    top = 0;
-  }
+  // Negative x or y shortens the fill; the rest is cut at the bitmap's edge.
+  const PIX_Rect fill = PIX_ClipRect(PIX_RectAt(x, y, w, h), PIX_BoundsOf(*dest));
   std::uint8_t* pixels = reinterpret_cast<std::uint8_t*>(dest->PixelData());
-  if (weight == 0.0f || !pixels || dest->RowSpan() == 0 || width <= 0 || height <= 0 ||
-      left >= dest->Width() || top >= dest->Height())
-    return;
-  if (width > dest->Width() - left) width = dest->Width() - left;
-  if (height > dest->Height() - top) height = dest->Height() - top;
+  if (weight == 0.0f || !pixels || dest->RowSpan() == 0 || fill.HasNoArea()) return;
 
   const std::ptrdiff_t span = std::ptrdiff_t(dest->RowSpan()) * 4;
   FillArea area;
-  area.columns = int(width);
-  area.rows = int(height);
-  if (dest->IsBottomUp()) {
-    // The rows are walked in memory order from the lowest one.
-    area.first = pixels + std::ptrdiff_t(dest->Height() - top - height) * span + left * 4;
-  } else {
-    area.first = pixels + std::ptrdiff_t(top) * span + left * 4;
-  }
+  area.columns = int(fill.Width());
+  area.rows = int(fill.Height());
+  // Bottom-up rows are walked in memory order from the lowest one.
+  const std::ptrdiff_t firstRow = dest->IsBottomUp() ? dest->Height() - fill.bottom : fill.top;
+  area.first = pixels + firstRow * span + std::ptrdiff_t(fill.left) * 4;
   area.step = span;
 
   const int iw = pixblend::IntWeight(weight, pixblend::kMaxFillIntWeight);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pix/PIX_FramePart.h"
+#include "pix/PIX_Rect.h"
 #include "pix/Pixel32.h"
 
 // A 32-bit pixel bitmap (see Pixel32.h). Rows are addressed through RowSpan,
@@ -46,3 +47,6 @@ class PIX_IBitmap {
   PIX_IBitmap(const PIX_IBitmap&) = delete;
   PIX_IBitmap& operator=(const PIX_IBitmap&) = delete;
 };
+
+// The whole bitmap as a rectangle: what every drawing call clips against.
+inline PIX_Rect PIX_BoundsOf(const PIX_IBitmap& b) { return PIX_Rect{0, 0, b.Width(), b.Height()}; }

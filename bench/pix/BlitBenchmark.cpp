@@ -1,7 +1,8 @@
 // The two blits of every editor redraw, the library's path against the plain
 // scalar formulas: the alpha-weighted copy of a 475 x 376 control frame onto
 // the 702 x 436 editor surface at weight 1.0 and 0.25 (a grayed control), and
-// the opaque copy of the whole surface. Before measuring, each pair is run
+// the opaque copy of the whole surface; and glyph-sized copies cut at every
+// edge, where clipping is most of the work. Before measuring, each pair is run
 // once on equal inputs and must leave identical bytes.
 #include <benchmark/benchmark.h>
 
@@ -117,6 +118,24 @@ void OpaqueCopy(benchmark::State& state, bool product) {
   state.SetItemsProcessed(state.iterations() * kSurfaceW * kSurfaceH);
 }
 
+// Glyph-sized copies along a line from left of the surface to past its
+// right edge, each source rectangle reaching outside the frame: the clipping
+// of each call weighs as much as its few pixels.
+void SmallClippedCopies(benchmark::State& state) {
+  Scene s;
+  constexpr int kCalls = 256;
+  for (auto _ : state) {
+    for (int i = 0; i < kCalls; ++i) {
+      const PIX_Rect src{i % 7 - 3, -2, i % 7 + 5, 10};
+      PIX_BlendBlit(&s.surface, &s.frame, i * 3 - 16, kSurfaceH - 8 - (i & 7), &src, 1.0f,
+                    BlitCopy);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kCalls);
+}
+
+BENCHMARK(SmallClippedCopies);
 BENCHMARK_CAPTURE(AlphaCopy, weight_1_0_product, true, 1.0f);
 BENCHMARK_CAPTURE(AlphaCopy, weight_1_0_scalar, false, 1.0f);
 BENCHMARK_CAPTURE(AlphaCopy, weight_0_25_product, true, 0.25f);

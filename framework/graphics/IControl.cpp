@@ -139,9 +139,11 @@ void IControl::RequestValueEntry() {
   if (param->displayTexts.empty()) {
     // A 40 x 16 box on the control's middle, the middle taken in single
     // precision as the entry boxes have always been placed.
-    const int cx = static_cast<int>(static_cast<float>(rect_.left + rect_.right) * 0.5f);
-    const int cy = static_cast<int>(static_cast<float>(rect_.top + rect_.bottom) * 0.5f);
-    area = IRect{cx - 20, cy - 8, cx + 20, cy + 8};
+    const auto middle = [](std::int64_t a, std::int64_t b) {
+      return static_cast<std::int64_t>(static_cast<float>(a + b) * 0.5f);
+    };
+    area = IRect{PIX_RectAt(middle(rect_.left, rect_.right) - 20,
+                            middle(rect_.top, rect_.bottom) - 8, 40, 16)};
   }
   graphics_->OpenValueEntry(this, param, &area);
   MarkRedrawPending();

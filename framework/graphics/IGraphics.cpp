@@ -139,7 +139,8 @@ bool IGraphics::ApplyScale(double scale) {
 }
 
 int IGraphics::ScaledLength(int logical) const {
-  return static_cast<int>(std::lround(logical * EditorScale()));
+  // Far coordinates scale past the int range; limited, they still clip right.
+  return PIX_SaturateInt(std::llround(logical * EditorScale()));
 }
 
 IRect IGraphics::ToWindow(const IRect& r) const {
@@ -237,10 +238,9 @@ bool IGraphics::DrawBitmapFrame(const IBitmapView& bitmap, const IRect& dest, in
   // An image too small for its frame count is blitted whole, at scale 1 only.
   if (fw <= 0 || fh <= 0) {
     if (EditorScale() != 1.0) return true;
-    srcX += r.left - dest.left;
-    srcY += r.top - dest.top;
-    const PIX_Rect src{srcX, srcY, srcX + r.Width(), srcY + r.Height()};
-    PIX_BlendBlit(surface_.get(), bitmap.bitmap, r.left, r.top, &src, weight, BlitModeFor(method));
+    // dest's corner shows the image's (srcX, srcY).
+    const std::int64_t dx = std::int64_t(srcX) - dest.left, dy = std::int64_t(srcY) - dest.top;
+    BlitShifted(*bitmap.bitmap, r, dx, dy, weight, method);
     return true;
   }
   // The frame the source point falls in, and where that frame's corner lies.
@@ -259,12 +259,20 @@ bool IGraphics::DrawBitmapFrame(const IBitmapView& bitmap, const IRect& dest, in
       FrameAtScale(bitmap, frame, frameX, frameY, mode, &band, &partX, &partY);
   if (!source) return true;
   // In screen pixels: the visible part, and the corner of what is blitted.
-  const IRect w = ToWindow(r);
-  const int cornerX = static_cast<int>(std::lround(frameX * EditorScale())) + partX;
-  const int cornerY = static_cast<int>(std::lround(frameY * EditorScale())) + partY;
-  const PIX_Rect src{w.left - cornerX, w.top - cornerY, w.right - cornerX, w.bottom - cornerY};
-  PIX_BlendBlit(surface_.get(), source, w.left, w.top, &src, weight, mode);
+  const std::int64_t cornerX = std::llround(frameX * EditorScale()) + partX;
+  const std::int64_t cornerY = std::llround(frameY * EditorScale()) + partY;
+  BlitShifted(*source, ToWindow(r), -cornerX, -cornerY, weight, method);
   return true;
+}
+
+void IGraphics::BlitShifted(const PIX_IBitmap& source, const PIX_Rect& area, std::int64_t dx,
+                            std::int64_t dy, float weight, int method) {
+  // Only the part whose source pixels exist: the source rectangle then fits
+  // an int, however far apart the two corners lie.
+  const PIX_Rect shown = PIX_ClipMoved(area, dx, dy, PIX_BoundsOf(source));
+  if (shown.HasNoArea()) return;
+  const PIX_Rect src = PIX_OffsetRect(shown, dx, dy);
+  PIX_BlendBlit(surface_.get(), &source, shown.left, shown.top, &src, weight, BlitModeFor(method));
 }
 
 const PIX_IBitmap* IGraphics::FrameAtScale(const IBitmapView& view, int frame, double x, double y,
@@ -323,14 +331,7 @@ bool IGraphics::CollectDirtyRect(IRect& area) {
   bool any = false;
   for (IControl* c : controls_) {
     if (!c->NeedsRedraw()) continue;
-    const IRect& r = c->Rect();
-    if (acc.Empty()) {
-      acc = r;
-    } else if (!r.Empty()) {
-      acc = IRect{r.left < acc.left ? r.left : acc.left, r.top < acc.top ? r.top : acc.top,
-                  r.right > acc.right ? r.right : acc.right,
-                  r.bottom > acc.bottom ? r.bottom : acc.bottom};
-    }
+    acc = acc.Union(c->Rect());
     any = true;
   }
   area = acc;

@@ -244,6 +244,10 @@ class IGraphics : public IEditorLink {
   // image returned starts inside the frame, when it is only a part of it.
   const PIX_IBitmap* FrameAtScale(const IBitmapView& view, int frame, double x, double y, int mode,
                                   PIX_BitmapBand* band, int* partX, int* partY);
+  // Blits the part of `area` (surface pixels) whose pixels, moved by
+  // (dx, dy), lie inside `source` with the editor's blend method.
+  void BlitShifted(const PIX_IBitmap& source, const PIX_Rect& area, std::int64_t dx,
+                   std::int64_t dy, float weight, int method);
 
   // First: the images stay until the last member and control is gone.
   ImageCacheHold imageCacheHold_;

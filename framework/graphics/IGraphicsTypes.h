@@ -1,5 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+
+#include "pix/PIX_Rect.h"
 
 // Value types shared by the editor core, its controls, its window backends and
 // the text drawing. Plain records: no lock, no ownership.
@@ -8,35 +11,39 @@ class PIX_IBitmap;
 class PIX_CachedFont;
 
 // Editor rectangle in pixels, origin at the top left; right and bottom are
-// exclusive. Only (0, 0, 0, 0) counts as empty.
-struct IRect {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t right = 0;
-  int32_t bottom = 0;
-
+// exclusive. The bitmap library's rectangle with the editor's own rules on
+// top: only (0, 0, 0, 0) counts as empty, and touching on the right or bottom
+// edge counts as overlap. Width and Height are those of PIX_Rect (64-bit).
+struct IRect : PIX_Rect {
   bool Empty() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
   bool Contains(int x, int y) const {
     return !Empty() && left <= x && x < right && top <= y && y < bottom;
   }
-  // Touching on this rectangle's right or bottom edge counts as overlap: the
-  // redraw and hit rules depend on that exact test.
+  // The redraw and hit rules depend on this exact test.
   bool Overlaps(const IRect& b) const {
     return !Empty() && !b.Empty() && right >= b.left && left < b.right && bottom >= b.top &&
            top < b.bottom;
   }
+  // (0, 0, 0, 0) unless the two overlap by the rule above.
   IRect Intersect(const IRect& b) const {
     if (!Overlaps(b)) return IRect{};
-    return IRect{left > b.left ? left : b.left, top > b.top ? top : b.top,
-                 right < b.right ? right : b.right, bottom < b.bottom ? bottom : b.bottom};
+    return IRect{PIX_ClipRect(*this, b)};
   }
-  int Width() const { return right - left; }
-  int Height() const { return bottom - top; }
-  bool operator==(const IRect& o) const {
-    return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
+  // The box around both, for dirty and exposed areas; an empty rectangle
+  // adds nothing.
+  IRect Union(const IRect& b) const {
+    if (Empty()) return b;
+    if (b.Empty()) return *this;
+    return IRect{left < b.left ? left : b.left, top < b.top ? top : b.top,
+                 right > b.right ? right : b.right, bottom > b.bottom ? bottom : b.bottom};
   }
-  bool operator!=(const IRect& o) const { return !(*this == o); }
 };
+
+// IRect adds rules, never data: it stays four 32-bit ints in this order.
+static_assert(sizeof(IRect) == 16, "IRect is four 32-bit ints");
+static_assert(offsetof(IRect, left) == 0 && offsetof(IRect, top) == 4 &&
+                  offsetof(IRect, right) == 8 && offsetof(IRect, bottom) == 12,
+              "IRect edges in the order left, top, right, bottom");
 
 // Colour channels 0..255, in the order A, R, G, B.
 struct IColour {
@@ -73,7 +80,9 @@ struct IBitmapView {
   int FrameHeight() const { return framesSideBySide ? height : height / Frames(); }
   int Frames() const { return frameCount < 1 ? 1 : frameCount; }
   // One frame's rectangle with its top-left corner at (x, y).
-  IRect FrameRectAt(int x, int y) const { return IRect{x, y, x + FrameWidth(), y + FrameHeight()}; }
+  IRect FrameRectAt(int x, int y) const {
+    return IRect{PIX_RectAt(x, y, FrameWidth(), FrameHeight())};
+  }
 };
 
 // Any value not listed draws as BlendNormal.

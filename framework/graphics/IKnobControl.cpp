@@ -10,10 +10,10 @@ void IKnobControl::MouseDragged(int, int, double dx, double dy, const MouseModif
   const IRect& r = Rect();
   double delta;
   if (direction_ == KnobDirection::Vertical) {
-    // top - bottom is negative: moving up (dy < 0) raises the value.
-    delta = (static_cast<double>(dy) / static_cast<double>(r.top - r.bottom)) / g;
+    // Divided by minus the height: moving up (dy < 0) raises the value.
+    delta = (static_cast<double>(dy) / static_cast<double>(-r.Height())) / g;
   } else {
-    delta = (static_cast<double>(dx) / static_cast<double>(r.right - r.left)) / g;
+    delta = (static_cast<double>(dx) / static_cast<double>(r.Width())) / g;
   }
   SetValue(Value() + delta);
   MarkDirty(InformPlugin::Yes);

@@ -109,23 +109,24 @@ bool DrawStyledText(PIX_IBitmap* surface, ITextStyle& style, const char* text, I
   std::lock_guard<std::recursive_mutex> lock(PIX_TextLock());
   font->SetForeground(style.colour.Packed());
   if (pass == TextPass::Draw) {
-    PIX_Rect r{rect.left, rect.top, rect.right, rect.bottom};
+    PIX_Rect r = rect;
     font->RenderText(surface, text, -1, r, flags);
     return true;
   }
   PIX_Rect box{0, 0, 0, 0};
   font->RenderText(nullptr, text, -1, box, flags | TextMeasureOnly);
   const int w = box.right, h = box.bottom;
-  rect.bottom = rect.top + h;
-  if (style.alignment == AlignLeft) {
-    rect.right = rect.left + w;
-  } else if (style.alignment == AlignCenter) {
+  // The aligned edge stays; the others follow from the measured size.
+  std::int64_t left = rect.left, right = std::int64_t(rect.left) + w;
+  if (style.alignment == AlignCenter) {
     // The middle is taken in single precision, so very large coordinates
     // round to a float's steps.
-    rect.left = int(float(rect.left + rect.right) * 0.5f) - w / 2;
-    rect.right = rect.left + w;
-  } else {
-    rect.left = rect.right - w;
+    left = std::int64_t(float(std::int64_t(rect.left) + rect.right) * 0.5f) - w / 2;
+    right = left + w;
+  } else if (style.alignment != AlignLeft) {
+    left = std::int64_t(rect.right) - w;
+    right = rect.right;
   }
+  rect = IRect{PIX_RectOfEdges(left, rect.top, right, std::int64_t(rect.top) + h)};
   return true;
 }

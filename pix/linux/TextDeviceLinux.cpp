@@ -42,20 +42,16 @@ void Blend(std::uint8_t* d, Pixel32 colour, int c) {
   }
 }
 
-struct Clip {
-  long long left, top, right, bottom;
-};
-
-void DrawGlyphBitmap(PIX_IBitmap& target, const FT_Bitmap& bm, long long x0, long long y0,
-                     const Clip& clip, Pixel32 colour) {
+void DrawGlyphBitmap(PIX_IBitmap& target, const FT_Bitmap& bm, std::int64_t x0, std::int64_t y0,
+                     const PIX_Rect& clip, Pixel32 colour) {
   std::uint8_t* pixels = reinterpret_cast<std::uint8_t*>(target.PixelData());
   for (unsigned row = 0; row < bm.rows; ++row) {
-    const long long y = y0 + row;
+    const std::int64_t y = y0 + row;
     if (y < clip.top || y >= clip.bottom) continue;
-    const long long memRow = target.IsBottomUp() ? target.Height() - 1 - y : y;
-    const unsigned char* src = bm.buffer + (long long)row * bm.pitch;
+    const std::int64_t memRow = target.IsBottomUp() ? target.Height() - 1 - y : y;
+    const unsigned char* src = bm.buffer + std::int64_t(row) * bm.pitch;
     for (unsigned col = 0; col < bm.width; ++col) {
-      const long long x = x0 + col;
+      const std::int64_t x = x0 + col;
       if (x < clip.left || x >= clip.right) continue;
       int c;
       if (bm.pixel_mode == FT_PIXEL_MODE_MONO) c = (src[col >> 3] & (0x80 >> (col & 7))) ? 255 : 0;
@@ -67,7 +63,7 @@ void DrawGlyphBitmap(PIX_IBitmap& target, const FT_Bitmap& bm, long long x0, lon
 
 struct Line {
   std::u32string text;
-  long long width = 0;
+  std::int64_t width = 0;
 };
 
 int DrawCodePoints(PIX_IBitmap* target, FreeTypeFont& f, const std::u32string& text, PIX_Rect& rect,
@@ -88,41 +84,34 @@ int DrawCodePoints(PIX_IBitmap* target, FreeTypeFont& f, const std::u32string& t
     lines.back().text.push_back(c);
     lines.back().width += Advance(f, c);
   }
-  const long long lineHeight = f.ascent + f.descent;
-  long long width = 0;
+  const std::int64_t lineHeight = f.ascent + f.descent;
+  std::int64_t width = 0;
   for (const Line& l : lines) width = std::max(width, l.width);
-  const long long height = (long long)lines.size() * lineHeight;
-  const int answer = int(std::min<long long>(height, 0x7FFFFFFF));
+  const std::int64_t height = std::int64_t(lines.size()) * lineHeight;
+  const int answer = PIX_SaturateInt(height);
   if (format & TextMeasureOnly) {
-    rect.right = int(std::min<long long>(rect.left + width, 0x7FFFFFFF));
-    rect.bottom = int(std::min<long long>(rect.top + height, 0x7FFFFFFF));
+    rect = PIX_RectAt(rect.left, rect.top, width, height);
     return answer;
   }
   if (!target || !target->PixelData()) return 0;
 
-  long long top = rect.top;
-  if (format & TextVCenter) top = rect.top + ((long long)rect.bottom - rect.top - height) / 2;
+  std::int64_t top = rect.top;
+  if (format & TextVCenter) top = rect.top + (rect.Height() - height) / 2;
   else if (format & TextBottom) top = rect.bottom - height;
-  Clip clip{0, 0, target->Width(), target->Height()};
-  if (!(format & TextNoClip)) {
-    clip.left = std::max<long long>(clip.left, rect.left);
-    clip.top = std::max<long long>(clip.top, rect.top);
-    clip.right = std::min<long long>(clip.right, rect.right);
-    clip.bottom = std::min<long long>(clip.bottom, rect.bottom);
-  }
-  if (clip.right <= clip.left || clip.bottom <= clip.top) return answer;
+  PIX_Rect clip = PIX_BoundsOf(*target);
+  if (!(format & TextNoClip)) clip = PIX_ClipRect(clip, rect);
+  if (clip.HasNoArea()) return answer;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const Line& line = lines[i];
-    long long x = rect.left;
-    if (format & TextCenter) x = rect.left + ((long long)rect.right - rect.left - line.width) / 2;
+    std::int64_t x = rect.left;
+    if (format & TextCenter) x = rect.left + (rect.Width() - line.width) / 2;
     else if (format & TextRight) x = rect.right - line.width;
-    const long long y = top + (long long)i * lineHeight;
+    const std::int64_t y = top + std::int64_t(i) * lineHeight;
     if (colours.backgroundMode == 2) {
-      const long long l = std::max(x, clip.left), r = std::min(x + line.width, clip.right);
-      const long long t = std::max(y, clip.top), b = std::min(y + lineHeight, clip.bottom);
-      if (l < r && t < b)
-        PIX_FillRectangle(target, int(l), int(t), int(r - l), int(b - t), colours.background, 1.0f,
-                          BlitCopy);
+      const PIX_Rect back = PIX_ClipRect(PIX_RectAt(x, y, line.width, lineHeight), clip);
+      if (!back.HasNoArea())
+        PIX_FillRectangle(target, back.left, back.top, int(back.Width()), int(back.Height()),
+                          colours.background, 1.0f, BlitCopy);
     }
     for (char32_t c : line.text) {
       if (!LoadGlyph(f, c, true)) continue;

@@ -2,6 +2,8 @@
 // weight standing in for the source alpha, and clipping.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "pix/PIX_FillRectangle.h"
 #include "tests/pix/PixTestBitmaps.h"
 
@@ -83,12 +85,21 @@ struct FillClip {
 };
 
 const FillClip kFillClips[] = {
-    {1, 1, 2, 2, 1, 1, 2, 2},  {-2, 1, 4, 1, 0, 1, 2, 1},   // a negative x shortens the width
-    {1, -3, 1, 5, 1, 0, 1, 2}, {3, 2, 10, 10, 3, 2, 2, 2},  // cut at the right and bottom
-    {5, 0, 1, 1, 0, 0, 0, 0},                               // at the width
-    {0, 4, 1, 1, 0, 0, 0, 0},                               // at the height
-    {-3, 0, 3, 1, 0, 0, 0, 0},                              // shortened to nothing
-    {0, 0, 0, 4, 0, 0, 0, 0},  {0, 0, 2, -1, 0, 0, 0, 0},
+    {1, 1, 2, 2, 1, 1, 2, 2},
+    {-2, 1, 4, 1, 0, 1, 2, 1},  // a negative x shortens the width
+    {1, -3, 1, 5, 1, 0, 1, 2},
+    {3, 2, 10, 10, 3, 2, 2, 2},  // cut at the right and bottom
+    {5, 0, 1, 1, 0, 0, 0, 0},    // at the width
+    {0, 4, 1, 1, 0, 0, 0, 0},    // at the height
+    {-3, 0, 3, 1, 0, 0, 0, 0},   // shortened to nothing
+    {0, 0, 0, 4, 0, 0, 0, 0},
+    {0, 0, 2, -1, 0, 0, 0, 0},
+    // At the int limits: x + w and the shortening must not wrap around.
+    {INT_MIN, 0, INT_MAX, 1, 0, 0, 0, 0},    // ends just left of the bitmap
+    {-1, -1, INT_MAX, INT_MAX, 0, 0, 5, 4},  // covers it all
+    {INT_MAX, 0, INT_MAX, 1, 0, 0, 0, 0},    // starts far right
+    {2, 1, INT_MIN, 2, 0, 0, 0, 0},          // most negative width
+    {INT_MIN, INT_MIN, INT_MAX, INT_MAX, 0, 0, 0, 0},
 };
 
 TEST(FillRectangle, ClipsForBothRowOrders) {

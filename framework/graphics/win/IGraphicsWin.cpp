@@ -193,13 +193,16 @@ void IGraphicsWin::WindowScaleChanged() {
 
 bool IGraphicsWin::PresentToWindow(const IRect& logicalArea) {
   if (!window_) return false;
-  const IRect area = ToWindow(logicalArea);
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(window_, &ps);
   PIX_SysBitmap* surface = DrawSurface();
   if (dc && surface && surface->DeviceContext()) {
-    BitBlt(dc, area.left, area.top, area.Width(), area.Height(),
-           static_cast<HDC>(surface->DeviceContext()), area.left, area.top, SRCCOPY);
+    // Cut to the surface first: a far area's extent does not fit BitBlt's ints.
+    const PIX_Rect area = PIX_ClipRect(ToWindow(logicalArea), PIX_BoundsOf(*surface));
+    if (!area.HasNoArea()) {
+      BitBlt(dc, area.left, area.top, int(area.Width()), int(area.Height()),
+             static_cast<HDC>(surface->DeviceContext()), area.left, area.top, SRCCOPY);
+    }
   }
   EndPaint(window_, &ps);
   return true;

@@ -141,11 +141,12 @@ void IGraphicsWin::CreateValueEntryBox(IControl* control, const ITextStyle& styl
   // The box sits over the control in window pixels: the control's right and
   // bottom edges are inside it, so the box ends where the next logical pixel
   // begins on screen.
-  const IRect onScreen = ToWindow(IRect{area.left, area.top, area.right + 1, area.bottom + 1});
-  entryBox_ = CreateWindowExA(0, "EDIT", initialText ? initialText : "", wstyle, onScreen.left,
-                              onScreen.top, onScreen.Width(), onScreen.Height(), window_,
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEntryBoxId)), instance_,
-                              nullptr);
+  const IRect onScreen = ToWindow(IRect{PIX_RectOfEdges(
+      area.left, area.top, std::int64_t(area.right) + 1, std::int64_t(area.bottom) + 1)});
+  entryBox_ = CreateWindowExA(
+      0, "EDIT", initialText ? initialText : "", wstyle, onScreen.left, onScreen.top,
+      PIX_SaturateInt(onScreen.Width()), PIX_SaturateInt(onScreen.Height()), window_,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEntryBoxId)), instance_, nullptr);
   if (!entryBox_) return;
   entryStyle_ = style;
   // Text in the box is as large as the editor's text at this scale.

@@ -295,11 +295,8 @@ void IGraphicsX11::WindowScaleChanged() {
 bool IGraphicsX11::PresentToWindow(const IRect& logicalArea) {
   PIX_SysBitmap* surface = DrawSurface();
   if (!window_ || window_->destroyed || !surface || !surface->PixelData()) return false;
-  const IRect area = ToWindow(logicalArea);
-  const int left = std::max(area.left, 0), top = std::max(area.top, 0);
-  const int right = std::min(area.right, surface->Width());
-  const int bottom = std::min(area.bottom, surface->Height());
-  if (right <= left || bottom <= top) return true;
+  const PIX_Rect area = PIX_ClipRect(ToWindow(logicalArea), PIX_BoundsOf(*surface));
+  if (area.HasNoArea()) return true;
   Display* d = window_->display;
   ErrorTrap trap(d);
   // An image header around the surface's own pixels; nothing is copied on
@@ -310,8 +307,8 @@ bool IGraphicsX11::PresentToWindow(const IRect& logicalArea) {
       static_cast<unsigned>(surface->Height()), 32, surface->RowSpan() * 4);
   if (!image) return false;
   image->byte_order = LSBFirst;
-  XPutImage(d, window_->window, window_->gc, image, left, top, left, top,
-            static_cast<unsigned>(right - left), static_cast<unsigned>(bottom - top));
+  XPutImage(d, window_->window, window_->gc, image, area.left, area.top, area.left, area.top,
+            static_cast<unsigned>(area.Width()), static_cast<unsigned>(area.Height()));
   image->data = nullptr;  // the surface's pixels are not Xlib's to free
   XDestroyImage(image);
   XFlush(d);
@@ -457,16 +454,10 @@ void IGraphicsX11::HandleExpose(const void* xevent) {
   const XExposeEvent& e = static_cast<const XEvent*>(xevent)->xexpose;
   const IRect r{e.x, e.y, e.x + e.width, e.y + e.height};
   IRect& acc = window_->exposed;
-  const bool empty = acc.left == 0 && acc.top == 0 && acc.right == 0 && acc.bottom == 0;
-  if (empty) {
-    acc = r;
-  } else {
-    acc = IRect{std::min(acc.left, r.left), std::min(acc.top, r.top), std::max(acc.right, r.right),
-                std::max(acc.bottom, r.bottom)};
-  }
+  acc = acc.Union(r);
   if (e.count == 0) {
     const IRect area = acc;
-    acc = IRect{0, 0, 0, 0};
+    acc = IRect{};
     RedrawRect(ToLogical(area));
   }
 }
