@@ -106,28 +106,6 @@ BENCHMARK(BM_FirstDrawCold)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-// The first draw's floor, measured as the first draw is: decoding the
-// background alone as the first thing in a fresh process, into memory the
-// process never used before. Run one per process, like the cold first draw:
-// --benchmark_filter=BackgroundDecodeCold/2.
-void BM_BackgroundDecodeCold(benchmark::State& state) {
-  RegisterTorvaImages();
-  ImageResourceData bg;
-  const int id = kImageBackground + (state.range(0) == 2 ? kDoubleSizeImageIdOffset : 0);
-  if (!FindImageResource(id, &bg)) {
-    state.SkipWithError("no background image");
-    return;
-  }
-  const long faultsBefore = MinorPageFaults();
-  std::unique_ptr<PIX_MemBitmap> decoded;
-  for (auto _ : state) {
-    decoded.reset(PIX_DecodePngMemory(bg.data, bg.size));
-    benchmark::DoNotOptimize(decoded.get());
-  }
-  state.counters["page_faults"] = static_cast<double>(MinorPageFaults() - faultsBefore);
-}
-BENCHMARK(BM_BackgroundDecodeCold)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
-
 // What the first draw cannot do without: decoding the background, at 1x and
 // at 2x, again and again (memory reused, caches warm).
 void BM_BackgroundDecode(benchmark::State& state) {
@@ -143,6 +121,18 @@ void BM_BackgroundDecode(benchmark::State& state) {
     benchmark::DoNotOptimize(decoded.get());
   }
 }
+
+// The first draw's floor, measured as the first draw is: decoding the
+// background alone as the first thing in a fresh process, into memory the
+// process never used before. Run one per process, like the cold first draw:
+// --benchmark_filter=BackgroundDecodeCold/2.
+void BM_BackgroundDecodeCold(benchmark::State& state) {
+  const long faultsBefore = MinorPageFaults();
+  BM_BackgroundDecode(state);
+  state.counters["page_faults"] = static_cast<double>(MinorPageFaults() - faultsBefore);
+}
+BENCHMARK(BM_BackgroundDecodeCold)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_BackgroundDecode)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_InstanceCreation)->Name("BM_InstanceCreationWarm")->Unit(benchmark::kMicrosecond);
