@@ -62,9 +62,10 @@ TEST(EditorThreads, HostChangesWhileTheEditorRedraws) {
     ++ticks;
   }
   host.join();
-  // The change made last reaches the editor by its next tick.
-  IRect drawn;
-  ASSERT_TRUE(g.RedrawDirtyArea(&drawn));
+  // The change made last reaches the editor by its next tick. That tick may
+  // already have run inside the loop (between the host's last change and its
+  // done flag), so this one may have nothing left to draw.
+  g.RedrawDirtyArea();
   EXPECT_EQ(g.GetControl(kControlMic)->Value(), 0.25);
 }
 
