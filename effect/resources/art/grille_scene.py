@@ -185,12 +185,25 @@ def build():
     cap = sc.principled("cap", (0.02, 0.02, 0.02), roughness=0.95, specular=0.2)
     baffle = sc.principled("baffle", (0.006, 0.006, 0.006), roughness=0.9)
 
-    # The frame around the opening, standing 8 px proud of the grille.
+    # The frame around the opening, standing 8 px proud of the grille: one
+    # solid with the opening cut out. Four overlapping boxes would put two
+    # faces in one plane at each corner, where every light ray starting on
+    # one is shadowed by the other and the corner renders black.
     t, b, l, r = Y(OPEN_T), Y(OPEN_B), OPEN_L, OPEN_R
-    box("frame_top", 100, t, 720, 460, -2, 8, tolex, 3.0)
-    box("frame_bottom", 100, -30, 720, b, -2, 8, tolex, 3.0)
-    box("frame_left", 100, -30, l, 460, -2, 8, tolex, 3.0)
-    box("frame_right", r, -30, 720, 460, -2, 8, tolex, 3.0)
+    frame = box("frame", 100, -30, 720, 460, -2, 8, tolex, 3.0)
+    bpy.ops.mesh.primitive_cube_add(size=1.0)
+    opening = bpy.context.active_object
+    opening.name = "opening"
+    opening.scale = (r - l, t - b, 40.0)
+    opening.location = ((l + r) / 2, (t + b) / 2, 0.0)
+    opening.hide_render = True
+    opening.hide_viewport = True
+    cut = frame.modifiers.new("opening", 'BOOLEAN')
+    cut.operation = 'DIFFERENCE'
+    cut.object = opening
+    # The cut first, then the bevel rounds the opening's edges as well.
+    bpy.context.view_layer.objects.active = frame
+    bpy.ops.object.modifier_move_to_index(modifier="opening", index=0)
 
     # Piping along the inner edge of the frame.
     cu = bpy.data.curves.new("piping", 'CURVE')
