@@ -487,6 +487,12 @@ constexpr char kPortMono[] = "mono";
 constexpr char kPortStereo[] = "stereo";
 constexpr char kWindowApiWin32[] = "win32";
 constexpr char kWindowApiX11[] = "x11";
+// The one embedded-window kind an editor offers on the system it is built for.
+#if defined(_WIN32)
+constexpr const char* kWindowApiThisSystem = kWindowApiWin32;
+#else
+constexpr const char* kWindowApiThisSystem = kWindowApiX11;
+#endif
 
 constexpr clap_process_status kProcessError = 0;
 constexpr clap_process_status kProcessContinue = 1;

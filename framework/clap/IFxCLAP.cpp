@@ -19,12 +19,6 @@
 
 namespace {
 
-#if defined(_WIN32)
-constexpr const char* kWindowApi = clap::kWindowApiWin32;
-#else
-constexpr const char* kWindowApi = clap::kWindowApiX11;
-#endif
-
 // The configurations the effect offers, by channel count of its main ports;
 // the id of each is its index.
 struct PortLayout {
@@ -194,14 +188,15 @@ struct ClapCallbacks {
   static bool TORVA_CLAP_API gui_is_api_supported(const clap_plugin* p, const char* api,
                                                   bool floating) {
     return Call(p, false, [&](IFxCLAP& s) {
-      return !floating && api && std::strcmp(api, kWindowApi) == 0 && s.WindowEditor();
+      return !floating && api && std::strcmp(api, clap::kWindowApiThisSystem) == 0 &&
+             s.WindowEditor();
     });
   }
   static bool TORVA_CLAP_API gui_get_preferred_api(const clap_plugin* p, const char** api,
                                                    bool* floating) {
     return Call(p, false, [&](IFxCLAP& s) {
       if (!api || !floating || !s.WindowEditor()) return false;
-      *api = kWindowApi;
+      *api = clap::kWindowApiThisSystem;
       *floating = false;
       return true;
     });
@@ -782,7 +777,8 @@ bool IFxCLAP::SelectConfig(clap_id id) {
 // window. The descriptor is optional; the timer drains events too.
 bool IFxCLAP::GuiCreate(const char* api, bool floating) {
   if (!OnThread(ThreadRole::Main) || gui_ != GuiStage::None) return false;
-  if (floating || !api || std::strcmp(api, kWindowApi) != 0 || !WindowEditor()) return false;
+  if (floating || !api || std::strcmp(api, clap::kWindowApiThisSystem) != 0 || !WindowEditor())
+    return false;
   if (DrivenEditor() &&
       (!hostTimers_ || !hostTimers_->register_timer || !hostTimers_->unregister_timer)) {
     return false;
@@ -800,7 +796,7 @@ void IFxCLAP::GuiDestroy() {
 
 bool IFxCLAP::GuiSetParent(const clap_window* window) {
   if (!OnThread(ThreadRole::Main) || gui_ == GuiStage::None || !window) return false;
-  if (window->api && std::strcmp(window->api, kWindowApi) != 0) return false;
+  if (window->api && std::strcmp(window->api, clap::kWindowApiThisSystem) != 0) return false;
 #if defined(_WIN32)
   void* parent = window->win32;
 #else

@@ -240,7 +240,7 @@ bool IGraphics::DrawBitmapFrame(const IBitmapView& bitmap, const IRect& dest, in
     if (EditorScale() != 1.0) return true;
     // dest's corner shows the image's (srcX, srcY).
     const std::int64_t dx = std::int64_t(srcX) - dest.left, dy = std::int64_t(srcY) - dest.top;
-    BlitShifted(*bitmap.bitmap, r, dx, dy, weight, method);
+    BlitShifted(*bitmap.bitmap, r, dx, dy, weight, BlitModeFor(method));
     return true;
   }
   // The frame the source point falls in, and where that frame's corner lies.
@@ -261,18 +261,18 @@ bool IGraphics::DrawBitmapFrame(const IBitmapView& bitmap, const IRect& dest, in
   // In screen pixels: the visible part, and the corner of what is blitted.
   const std::int64_t cornerX = std::llround(frameX * EditorScale()) + partX;
   const std::int64_t cornerY = std::llround(frameY * EditorScale()) + partY;
-  BlitShifted(*source, ToWindow(r), -cornerX, -cornerY, weight, method);
+  BlitShifted(*source, ToWindow(r), -cornerX, -cornerY, weight, mode);
   return true;
 }
 
 void IGraphics::BlitShifted(const PIX_IBitmap& source, const PIX_Rect& area, std::int64_t dx,
-                            std::int64_t dy, float weight, int method) {
+                            std::int64_t dy, float weight, int mode) {
   // Only the part whose source pixels exist: the source rectangle then fits
   // an int, however far apart the two corners lie.
   const PIX_Rect shown = PIX_ClipMoved(area, dx, dy, PIX_BoundsOf(source));
   if (shown.HasNoArea()) return;
   const PIX_Rect src = PIX_OffsetRect(shown, dx, dy);
-  PIX_BlendBlit(surface_.get(), &source, shown.left, shown.top, &src, weight, BlitModeFor(method));
+  PIX_BlendBlit(surface_.get(), &source, shown.left, shown.top, &src, weight, mode);
 }
 
 const PIX_IBitmap* IGraphics::FrameAtScale(const IBitmapView& view, int frame, double x, double y,

@@ -131,6 +131,8 @@ class IGraphics : public IEditorLink {
   int EditorWindowHeight() const override { return ScaledLength(height_); }
 
   // ---- Scale conversions (any thread) ----
+  // A logical length in screen pixels, rounded to the nearest.
+  int ScaledLength(int logical) const;
   // Screen pixels of a logical rectangle, each edge rounded to the nearest.
   IRect ToWindow(const IRect& logical) const;
   // The logical rectangle covering a rectangle of screen pixels.
@@ -233,7 +235,6 @@ class IGraphics : public IEditorLink {
   int HitSearch(int x, int y) const;
   void ResetCapture();
   void PaintControl(IControl& control);
-  int ScaledLength(int logical) const;
   bool ApplyScale(double scale);
   // A window backend's part of a scale change: resize the window.
   virtual void WindowScaleChanged() {}
@@ -245,9 +246,9 @@ class IGraphics : public IEditorLink {
   const PIX_IBitmap* FrameAtScale(const IBitmapView& view, int frame, double x, double y, int mode,
                                   PIX_BitmapBand* band, int* partX, int* partY);
   // Blits the part of `area` (surface pixels) whose pixels, moved by
-  // (dx, dy), lie inside `source` with the editor's blend method.
+  // (dx, dy), lie inside `source`, with blit mode `mode`.
   void BlitShifted(const PIX_IBitmap& source, const PIX_Rect& area, std::int64_t dx,
-                   std::int64_t dy, float weight, int method);
+                   std::int64_t dy, float weight, int mode);
 
   // First: the images stay until the last member and control is gone.
   ImageCacheHold imageCacheHold_;

@@ -1,6 +1,4 @@
 // Text in the editor: the process-wide font cache and styled text drawing.
-#include <cmath>
-
 #include "framework/graphics/IGraphics.h"
 #include "framework/graphics/TextFontCache.h"
 #include "pix/PIX_SysBitmap.h"
@@ -13,7 +11,7 @@ bool IGraphics::DrawTextInRect(ITextStyle& style, const char* text, IRect& rect,
   // stretched pixels) into the scaled rectangle; a measured box comes back in
   // logical pixels.
   ITextStyle scaled = style;
-  scaled.size = static_cast<int>(std::lround(style.size * EditorScale()));
+  scaled.size = ScaledLength(style.size);
   scaled.cachedFont = nullptr;
   IRect area = ToWindow(rect);
   const bool ok = DrawStyledText(surface_.get(), scaled, text, area, pass);

@@ -51,6 +51,12 @@ void Cleanup(LV2_Handle handle) { delete Effect(handle); }
 
 const void* ExtensionData(const char*) { return nullptr; }
 
+template <Lv2ChannelLayout Layout>
+LV2_Descriptor DescriptorFor(const std::string& uri) {
+  return {uri.c_str(), &Instantiate<Layout>, &ConnectPort, &Activate,
+          &Run,        &Deactivate,          &Cleanup,     &ExtensionData};
+}
+
 // The URIs are made once, on the first call, and live as long as the module.
 struct Descriptors {
   std::string uris[kNumLv2Layouts];
@@ -59,22 +65,8 @@ struct Descriptors {
     const PluginIdentity& identity = ModulePluginIdentity();
     uris[0] = Lv2PluginUri(identity, Lv2ChannelLayout::Stereo);
     uris[1] = Lv2PluginUri(identity, Lv2ChannelLayout::Mono);
-    records[0] = {uris[0].c_str(),
-                  &Instantiate<Lv2ChannelLayout::Stereo>,
-                  &ConnectPort,
-                  &Activate,
-                  &Run,
-                  &Deactivate,
-                  &Cleanup,
-                  &ExtensionData};
-    records[1] = {uris[1].c_str(),
-                  &Instantiate<Lv2ChannelLayout::Mono>,
-                  &ConnectPort,
-                  &Activate,
-                  &Run,
-                  &Deactivate,
-                  &Cleanup,
-                  &ExtensionData};
+    records[0] = DescriptorFor<Lv2ChannelLayout::Stereo>(uris[0]);
+    records[1] = DescriptorFor<Lv2ChannelLayout::Mono>(uris[1]);
   }
 };
 

@@ -11,12 +11,6 @@ using namespace claphost;
 
 namespace {
 
-#ifdef _WIN32
-constexpr const char* kApi = clap::kWindowApiWin32;
-#else
-constexpr const char* kApi = clap::kWindowApiX11;
-#endif
-
 struct ScaleCase {
   double scale;
   bool accepted;
@@ -30,7 +24,7 @@ TEST(ClapGuiScale, GetSizeFollowsTheHostsScale) {
   const clap_plugin_gui* gui = fx.Gui();
   ASSERT_NE(gui, nullptr);
   EXPECT_FALSE(gui->set_scale(fx.Plugin(), 2.0)) << "before create";
-  ASSERT_TRUE(gui->create(fx.Plugin(), kApi, false));
+  ASSERT_TRUE(gui->create(fx.Plugin(), clap::kWindowApiThisSystem, false));
   // Scales outside 1..3 are held to that range; a scale that is not a
   // positive number is declined and changes nothing.
   const ScaleCase cases[] = {

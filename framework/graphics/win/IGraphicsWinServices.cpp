@@ -4,7 +4,6 @@
 #include <shlobj.h>
 #include <wininet.h>
 
-#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -150,8 +149,8 @@ void IGraphicsWin::CreateValueEntryBox(IControl* control, const ITextStyle& styl
   if (!entryBox_) return;
   entryStyle_ = style;
   // Text in the box is as large as the editor's text at this scale.
-  const int fontHeight = static_cast<int>(std::lround(style.size * EditorScale()));
-  entryFont_ = CreateFontA(fontHeight, 0, 0, 0, style.style == StyleBold ? FW_BOLD : FW_DONTCARE,
+  entryFont_ = CreateFontA(ScaledLength(style.size), 0, 0, 0,
+                           style.style == StyleBold ? FW_BOLD : FW_DONTCARE,
                            style.style == StyleItalic, FALSE, FALSE, 0, 0, 0, 0, 0, style.faceName);
   SendMessageA(entryBox_, WM_SETFONT, reinterpret_cast<WPARAM>(entryFont_), FALSE);
   SendMessageA(entryBox_, EM_LIMITTEXT, control->ValueEntryLengthLimit(), 0);
