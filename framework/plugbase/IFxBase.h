@@ -121,6 +121,21 @@ class IFxBase {
   // scratch buffer when the size changes.
   virtual void SetBlockSize(int frames);
 
+  // ---- The one start-up and shutdown order every binding walks ----
+  // Host set-up thread; takes the lock. Starts processing at `sampleRate`
+  // with blocks of at most `blockSize` frames: sets both, ResetProcessing,
+  // ParamChanged for every parameter in index order (so the effect's cached
+  // values follow the parameters before the first block, whatever they
+  // started at), then ActivationChanged(true). Out of order (already
+  // processing) or with an unusable rate or size: false, nothing changed,
+  // and the binding gives its format's failure answer.
+  bool BeginProcessing(double sampleRate, int blockSize);
+  // Host set-up thread; takes the lock. ActivationChanged(false), then
+  // ResetProcessing. False, nothing changed, when not processing.
+  bool EndProcessing();
+  // Any thread; takes the lock. Whether blocks may run.
+  bool IsProcessing();
+
   // ---- Channel configuration and buffers ----
 
   // True when some configuration matches; a negative count matches any.
@@ -286,6 +301,8 @@ class IFxBase {
   bool isInstrument_;
   bool doesMidi_;
   bool bypassed_ = false;
+  enum class RunStage { Stopped, Processing };
+  RunStage runStage_ = RunStage::Stopped;
   int currentPreset_ = 0;
   double sampleRate_ = 44100.0;
   int blockSize_ = 0;
