@@ -8,8 +8,6 @@
 namespace {
 // The block the scratch buffers hold; a longer run is processed in slices.
 constexpr int kDefaultBlockSize = 1024;
-// LV2 has no format code among the core's; only the editor reads it.
-constexpr int32_t kPluginFormatLV2 = 3;
 constexpr float kUnapplied = std::numeric_limits<float>::quiet_NaN();
 }  // namespace
 

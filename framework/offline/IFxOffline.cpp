@@ -1,8 +1,5 @@
 #include "framework/offline/IFxOffline.h"
 
-// Offline instances report their own format code; only the editor reads it.
-static constexpr int32_t kPluginFormatOffline = 2;
-
 IFxOffline::IFxOffline(HostArgument, const char* effectName, const char* productName,
                        const char* makerName, uint32_t version, uint32_t uniqueId,
                        uint32_t makerCode, const char* channelConfig, int numParams, int numPresets,

@@ -20,8 +20,15 @@ class IHostDrivenEditor;
 // parameter state (VST3, CLAP) or not (VST2 programs and banks).
 enum class BypassField { Absent, Int32 };
 
-// Plug-in format codes.
-enum : int32_t { kPluginFormatVST2 = 0, kPluginFormatVST3 = 1, kPluginFormatCLAP = 2 };
+// Plug-in format codes, one per binding; GetPluginFormat answers the
+// instance's (the editor reads it).
+enum : int32_t {
+  kPluginFormatVST2 = 0,
+  kPluginFormatVST3 = 1,
+  kPluginFormatCLAP = 2,
+  kPluginFormatLV2 = 3,
+  kPluginFormatOffline = 4,
+};
 
 // The format-independent plug-in base: identity, parameters, presets, channel
 // configurations and records, the processing lock and the editor. A binding
