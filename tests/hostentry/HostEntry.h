@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -89,7 +90,17 @@ struct HostEntry {
   PlainSteps plainSteps = PlainSteps::AsSent;
 };
 
-// Every entry of each binding.
+// The rows of every binding in one list, in the order given.
+template <class Row>
+std::vector<Row> EveryBinding(std::initializer_list<std::vector<Row> (*)()> bindings) {
+  std::vector<Row> all;
+  for (auto* rows : bindings) {
+    for (Row& row : rows()) all.push_back(std::move(row));
+  }
+  return all;
+}
+
+// Every entry of each binding (LV2's lists are empty where it is not built).
 std::vector<HostEntry> Vst2Entries();
 std::vector<HostEntry> Vst3Entries();
 std::vector<HostEntry> ClapEntries();

@@ -42,15 +42,7 @@ const Change kChanges[] = {
 };
 
 std::vector<HostEntry> AllEntries() {
-  std::vector<HostEntry> all = Vst2Entries();
-#if defined(TORVA_HOST_ENTRIES_LV2)
-  for (auto* more : {&Vst3Entries, &ClapEntries, &Lv2Entries, &OfflineEntries}) {
-#else
-  for (auto* more : {&Vst3Entries, &ClapEntries, &OfflineEntries}) {
-#endif
-    for (HostEntry& e : more()) all.push_back(std::move(e));
-  }
-  return all;
+  return EveryBinding({&Vst2Entries, &Vst3Entries, &ClapEntries, &Lv2Entries, &OfflineEntries});
 }
 
 TEST(OneWayIn, EveryEntryChangesRecordControlAndHookAlike) {

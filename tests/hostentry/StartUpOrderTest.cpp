@@ -10,15 +10,8 @@ namespace hostentry {
 namespace {
 
 std::vector<LifeCycle> AllLifeCycles() {
-  std::vector<LifeCycle> all = Vst2LifeCycles();
-#if defined(TORVA_HOST_ENTRIES_LV2)
-  for (auto* more : {&Vst3LifeCycles, &ClapLifeCycles, &Lv2LifeCycles, &OfflineLifeCycles}) {
-#else
-  for (auto* more : {&Vst3LifeCycles, &ClapLifeCycles, &OfflineLifeCycles}) {
-#endif
-    for (LifeCycle& l : more()) all.push_back(std::move(l));
-  }
-  return all;
+  return EveryBinding(
+      {&Vst2LifeCycles, &Vst3LifeCycles, &ClapLifeCycles, &Lv2LifeCycles, &OfflineLifeCycles});
 }
 
 enum Call { kStart, kStop };

@@ -18,12 +18,9 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
+// LV2 keeps its settings in its control ports: it stores no state.
 std::vector<StateFormat> AllFormats() {
-  std::vector<StateFormat> all = Vst2StateFormats();
-  for (auto* more : {&Vst3StateFormats, &ClapStateFormats}) {
-    for (StateFormat& f : more()) all.push_back(std::move(f));
-  }
-  return all;
+  return EveryBinding({&Vst2StateFormats, &Vst3StateFormats, &ClapStateFormats});
 }
 
 // What the saving instance holds, and what the loading one holds before.
