@@ -49,6 +49,7 @@ if [ "$scope" = user ]; then
   clap_dir=$HOME/.clap
   lv2_dir=$HOME/.lv2
   bin_dir=$HOME/.local/bin
+  man_dir=$HOME/.local/share/man/man1
   record_dir=$HOME/.local/share/torva
 else
   root=${DESTDIR:-}
@@ -57,6 +58,7 @@ else
   clap_dir=$root/usr/local/lib/clap
   lv2_dir=$root/usr/local/lib/lv2
   bin_dir=$root/usr/local/bin
+  man_dir=$root/usr/local/share/man/man1
   record_dir=$root/usr/local/share/torva
 fi
 record=$record_dir/installed
@@ -164,6 +166,8 @@ offer CLAP TORVA.clap "$clap_dir"
 offer LV2 TORVA.lv2 "$lv2_dir"
 offer torva-render bin/torva-render "$bin_dir"
 offer torva-snapshot bin/torva-snapshot "$bin_dir"
+offer torva-render.1 man/torva-render.1 "$man_dir"
+offer torva-snapshot.1 man/torva-snapshot.1 "$man_dir"
 
 make_dir "$record_dir"
 cp -- "$new_record" "$record"
