@@ -279,21 +279,14 @@ VstIntPtr IFxVST::SetChunk(VstInt32 index, VstIntPtr bytes, const void* ptr) {
   return pos < 0 ? 0 : 1;
 }
 
+// A text the parameter cannot read as a value ("abc", "nan") sets nothing.
 VstIntPtr IFxVST::StringToParameter(VstInt32 index, const char* text) {
-  IParamRecord* param = GetParam(index);
+  const IParamRecord* param = GetParam(index);
   if (!param) return 0;
   if (!text) return 1;
-  double value;
-  if (!param->displayTexts.empty()) {
-    int32_t whole = 0;
-    if (!param->ValueOfDisplayText(text, &whole)) return 0;
-    value = whole;
-  } else {
-    value = std::atof(text);
-    if (param->displayNegated) value = -value;
-  }
-  // "nan" and "inf" read as numbers but set nothing.
-  return SetParameterFromHost(index, value, ParamValueForm::Plain) ? 1 : 0;
+  double plain = 0.0;
+  if (!param->PlainFromText(text, &plain)) return 0;
+  return SetParameterFromHost(index, plain, ParamValueForm::Plain) ? 1 : 0;
 }
 
 VstIntPtr IFxVST::GetPinProperties(bool input, VstInt32 index, VstPinProperties* pin) {

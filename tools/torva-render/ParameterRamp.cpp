@@ -1,7 +1,9 @@
 #include "tools/torva-render/ParameterRamp.h"
 
-#include "tools/torva-render/ControlName.h"
+#include "effect/TORVA.h"
+#include "framework/plugbase/IParamRecord.h"
 #include "tools/common/ToolError.h"
+#include "tools/torva-render/ControlName.h"
 
 ParameterRamp ParameterRamp::Parse(const std::string& text) {
   const std::string where = "--automate " + text + ": ";
@@ -13,6 +15,8 @@ ParameterRamp ParameterRamp::Parse(const std::string& text) {
   if (ramp.paramIndex_ < 0) {
     throw BadInput(where + "NAME must be one of " + ControlNameList());
   }
+  IParamRecord param;
+  TORVA::SetUpParam(ramp.paramIndex_, param);
 
   const std::string list = text.substr(eq + 1);
   size_t start = 0;
@@ -22,11 +26,11 @@ ParameterRamp ParameterRamp::Parse(const std::string& text) {
         list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     const size_t at = item.find('@');
     Point p{};
-    if (at == std::string::npos || !ReadDecimal(item.substr(0, at), &p.value) ||
+    if (at == std::string::npos || !param.PlainFromText(item.substr(0, at).c_str(), &p.value) ||
         !ReadDecimal(item.substr(at + 1), &p.seconds)) {
       throw BadInput(where + "point \"" + item + "\" is not V@T");
     }
-    if (p.value < 0.0 || p.value > 10.0) {
+    if (p.value < param.minValue || p.value > param.maxValue) {
       throw BadInput(where + "value " + item.substr(0, at) + " is outside 0 to 10");
     }
     if (p.seconds < 0.0) throw BadInput(where + "time " + item.substr(at + 1) + " is negative");
