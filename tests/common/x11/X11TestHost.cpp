@@ -401,7 +401,10 @@ struct ReferenceEditor::Impl {
   IGraphics* Editor() const { return static_cast<IGraphics*>(fx->GetEditor()); }
 };
 
-ReferenceEditor::ReferenceEditor() : impl_(std::make_unique<Impl>()) {}
+ReferenceEditor::ReferenceEditor() : impl_(std::make_unique<Impl>()) {
+  // As the window shows it: with the resize grip in its corner.
+  impl_->Editor()->SetGripShown(GripShown::Yes);
+}
 ReferenceEditor::~ReferenceEditor() = default;
 
 std::array<double, kNumEffectParams> ReferenceEditor::Defaults() {
