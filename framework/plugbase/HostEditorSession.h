@@ -55,6 +55,12 @@ class HostEditorSession {
   // The host made (or will make) the window this size: the editor fits it,
   // and a size of the user's choosing becomes the zoom.
   bool HostResized(int width, int height);
+  // The host agreed to a size it was asked for outside the session (while
+  // the window opens): it knows it, so the session does not ask again.
+  void HostKnowsSize(int width, int height) {
+    knownWidth_ = width;
+    knownHeight_ = height;
+  }
   // The nearest size the editor can take.
   bool AdjustSize(int* width, int* height) const;
   // The editor's size changed (a scale, the grip): while open, the host is

@@ -187,7 +187,7 @@ bool IFxVST3View::RequestResize(int width, int height) {
 void IFxVST3View::EditorWantsSize(int width, int height) {
   if (session_.IsOpen()) {
     session_.EditorSizeChanged();
-  } else {
-    RequestResize(width, height);
+  } else if (RequestResize(width, height)) {
+    session_.HostKnowsSize(width, height);
   }
 }

@@ -70,7 +70,7 @@ Pixels PixelsOf(const PIX_IBitmap& bitmap) {
 
 Pixels OfflineTwin::Snapshot() {
   IGraphics* g = Editor();
-  g->RedrawRect(IRect{0, 0, g->Width(), g->Height()});
+  g->RedrawWindowArea(IRect{0, 0, g->WindowWidth(), g->WindowHeight()});
   return PixelsOf(*g->DrawSurface());
 }
 
