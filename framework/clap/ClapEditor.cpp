@@ -67,8 +67,7 @@ struct ClapGuiCallbacks : ClapCallbackBase {
     return Call(p, false, [&](IFxCLAP& s) {
       IEditorLink* editor = s.WindowEditor();
       if (!hints || !editor || s.gui_ == IFxCLAP::GuiStage::None) return false;
-      *hints = clap_gui_resize_hints{true, true, true,
-                                     static_cast<uint32_t>(editor->EditorWidth()),
+      *hints = clap_gui_resize_hints{true, true, true, static_cast<uint32_t>(editor->EditorWidth()),
                                      static_cast<uint32_t>(editor->EditorHeight())};
       return true;
     });

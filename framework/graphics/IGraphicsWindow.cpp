@@ -162,7 +162,9 @@ IRect IGraphics::ToWindow(const IRect& r) const {
 IRect IGraphics::ToLogical(const IRect& r) const {
   if (r.Empty()) return r;
   const double s = EditorScale();
-  const auto down = [s](std::int64_t v) { return PIX_SaturateInt(std::int64_t(std::floor(v / s))); };
+  const auto down = [s](std::int64_t v) {
+    return PIX_SaturateInt(std::int64_t(std::floor(v / s)));
+  };
   const auto up = [s](std::int64_t v) { return PIX_SaturateInt(std::int64_t(std::ceil(v / s))); };
   return IRect{down(std::int64_t(r.left) - originX_), down(std::int64_t(r.top) - originY_),
                up(std::int64_t(r.right) - originX_), up(std::int64_t(r.bottom) - originY_)};

@@ -31,8 +31,8 @@ struct ImageCache {
 };
 
 bool SameKey(const ScaledFrameKey& a, const ScaledFrameKey& b) {
-  return a.id == b.id && a.scale == b.scale && a.frame == b.frame &&
-         a.phaseX == b.phaseX && a.phaseY == b.phaseY;
+  return a.id == b.id && a.scale == b.scale && a.frame == b.frame && a.phaseX == b.phaseX &&
+         a.phaseY == b.phaseY;
 }
 
 PIX_IBitmap* FirstScaled(const ImageCache& cache, const ScaledFrameKey& key) {
@@ -123,9 +123,10 @@ void ReleaseScaledFrames(int scale) {
     if (cache.holds[i].first != scale) continue;
     if (--cache.holds[i].second > 0) return;
     cache.holds.erase(cache.holds.begin() + std::ptrdiff_t(i));
-    cache.scaled.erase(std::remove_if(cache.scaled.begin(), cache.scaled.end(),
-                                      [scale](const ScaledEntry& e) { return e.key.scale == scale; }),
-                       cache.scaled.end());
+    cache.scaled.erase(
+        std::remove_if(cache.scaled.begin(), cache.scaled.end(),
+                       [scale](const ScaledEntry& e) { return e.key.scale == scale; }),
+        cache.scaled.end());
     return;
   }
 }

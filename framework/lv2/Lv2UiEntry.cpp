@@ -150,10 +150,13 @@ int Idle(LV2UI_Handle handle) {
 const LV2UI_Idle_Interface kIdleInterface = {&Idle};
 
 int HostResize(LV2UI_Feature_Handle handle, int width, int height) {
-  return handle ? GuardHostCall(1, [&] {
-    return Session(static_cast<LV2UI_Handle>(handle))->HostResize(width, height);
-  })
-                : 1;
+  return handle
+             ? GuardHostCall(
+                   1,
+                   [&] {
+                     return Session(static_cast<LV2UI_Handle>(handle))->HostResize(width, height);
+                   })
+             : 1;
 }
 
 // The UI's own ui:resize: the host calls it with the instance as handle.

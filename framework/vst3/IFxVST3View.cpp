@@ -8,9 +8,7 @@
 
 using namespace vst3;
 
-IFxVST3View::IFxVST3View(IFxVST3* owner) : owner_(owner), session_(*owner) {
-  owner_->addRef();
-}
+IFxVST3View::IFxVST3View(IFxVST3* owner) : owner_(owner), session_(*owner) { owner_->addRef(); }
 
 IFxVST3View::~IFxVST3View() {
   // A host that releases an attached view without removed(): the window and
@@ -121,9 +119,8 @@ tresult IFxVST3View::onSize(ViewRect* newSize) {
 }
 
 tresult IFxVST3View::canResize() {
-  return GuardVst3Call([&]() -> tresult {
-    return owner_->WindowEditor() ? kResultTrue : kResultFalse;
-  });
+  return GuardVst3Call(
+      [&]() -> tresult { return owner_->WindowEditor() ? kResultTrue : kResultFalse; });
 }
 
 tresult IFxVST3View::checkSizeConstraint(ViewRect* rect) {
@@ -166,9 +163,8 @@ void IFxVST3View::StopTimer() {
 }
 
 bool IFxVST3View::WatchDescriptor(int fd) {
-  handlerRegistered_ =
-      runLoop_ &&
-      runLoop_->registerEventHandler(static_cast<Linux::IEventHandler*>(this), fd) == kResultOk;
+  handlerRegistered_ = runLoop_ && runLoop_->registerEventHandler(
+                                       static_cast<Linux::IEventHandler*>(this), fd) == kResultOk;
   return handlerRegistered_;
 }
 

@@ -162,8 +162,8 @@ TEST(FitToWindow, TheGripAsksForSizesAtTheAspectRatioWithinTheZoomRange) {
     std::pair<int, int> asked;
   };
   const Step steps[] = {
-      {gx + 100, gy + 50, {300, 150}},  // 1.5 times, both sides moved
-      {gx + 100, gy, {300, 150}},       // the side moved more leads: unchanged
+      {gx + 100, gy + 50, {300, 150}},    // 1.5 times, both sides moved
+      {gx + 100, gy, {300, 150}},         // the side moved more leads: unchanged
       {gx + 1000, gy + 900, {600, 300}},  // at most 3 times
       {gx - 180, gy - 90, {150, 75}},     // at least 0.75 times
   };
@@ -193,11 +193,11 @@ TEST(FitToWindow, HostSizesAreAdjustedToTheAspectRatioWithinTheZoomRange) {
     int width, height, wantWidth, wantHeight;
   };
   const Case cases[] = {
-      {400, 200, 400, 200},    // the size asked for
-      {600, 200, 600, 300},    // the width moved
-      {400, 250, 500, 250},    // the height moved
-      {10, 10, 300, 150},      // 0.75 x 2
-      {5000, 9000, 1200, 600}, // 3 x 2
+      {400, 200, 400, 200},     // the size asked for
+      {600, 200, 600, 300},     // the width moved
+      {400, 250, 500, 250},     // the height moved
+      {10, 10, 300, 150},       // 0.75 x 2
+      {5000, 9000, 1200, 600},  // 3 x 2
   };
   for (const Case& c : cases) {
     int w = c.width, h = c.height;
@@ -262,8 +262,8 @@ TEST(FitToWindow, TheZoomChosenLastIsWhereTheNextEditorOpens) {
 
   // Files that say nothing usable; the last good line counts.
   const std::pair<const char*, double> files[] = {
-      {"", 0},           {"zoom\n", 0},          {"zoom nan\n", 0},
-      {"zoom -2\n", 0},  {"size 2\n", 0},        {"zoom 2\nzoom x\n", 2.0},
+      {"", 0},           {"zoom\n", 0},   {"zoom nan\n", 0},
+      {"zoom -2\n", 0},  {"size 2\n", 0}, {"zoom 2\nzoom x\n", 2.0},
       {"zoom 9\n", 9.0},  // read as written, clamped by the editor
   };
   for (const auto& f : files) {

@@ -55,8 +55,8 @@ int ParseSnapshotOptions(int argc, char** argv, SnapshotOptions* options) {
   if (!window.empty()) {
     int w = 0, h = 0;
     char tail = 0;
-    if (std::sscanf(window.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 1 || h < 1 ||
-        w > 8192 || h > 8192) {
+    if (std::sscanf(window.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 1 || h < 1 || w > 8192 ||
+        h > 8192) {
       return Fail("--window: WIDTHxHEIGHT, each 1 to 8192: " + window);
     }
     options->windowWidth = w;

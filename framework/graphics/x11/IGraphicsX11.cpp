@@ -149,8 +149,8 @@ struct IGraphicsX11::Window {
   Cursor blankCursor = 0;
   int width = 0, height = 0;              // the window's size as last made or reported
   int parentWidth = 0, parentHeight = 0;  // the parent's, likewise
-  bool destroyed = false;     // the server destroyed it with the host's window
-  bool leaveTracked = false;  // a hover was routed; the next leave is routed too
+  bool destroyed = false;                 // the server destroyed it with the host's window
+  bool leaveTracked = false;              // a hover was routed; the next leave is routed too
   // The last left press, for double clicks; a double click clears it.
   Time lastPressTime = 0;
   int lastPressX = 0, lastPressY = 0;
