@@ -209,19 +209,38 @@ wine_stop
 
 # --- install.sh ---------------------------------------------------------------
 
-# Runs install.sh as an ordinary user (nobody, when the tests run as root)
-# with HOME=$1 and the options after it; output in $work/install.out.
+# Runs install.sh (of the unpacked package, or of the folder $package_dir)
+# as an ordinary user (nobody, when the tests run as root) with HOME=$1 and
+# the options after it; output in $work/install.out.
+package_dir=$linux_dir
 as_user() {
   local home=$1
   shift
   if [ "$(id -u)" -eq 0 ]; then
     setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups \
-      env HOME="$home" PATH=/usr/bin:/bin sh "$linux_dir/install.sh" "$@" >"$work/install.out" 2>&1
+      env HOME="$home" PATH=/usr/bin:/bin sh "$package_dir/install.sh" "$@" >"$work/install.out" 2>&1
   else
-    HOME=$home sh "$linux_dir/install.sh" "$@" >"$work/install.out" 2>&1
+    HOME=$home sh "$package_dir/install.sh" "$@" >"$work/install.out" 2>&1
   fi
 }
 tree_of() { (cd "$1" && find . | LC_ALL=C sort); }
+# A new home for the user install.sh runs as, with the folders given made.
+new_home() {
+  local home d
+  home=$(mktemp -d "$work/home.XXXXXX")
+  for d in "$@"; do mkdir -p "$home/$d"; done
+  chmod -R a+rwX "$home"
+  [ "$(id -u)" -ne 0 ] || chown -R "$(id -u nobody):$(id -g nobody)" "$home"
+  echo "$home"
+}
+# Takes the user's write access to folder $1 away.
+unwritable() {
+  if [ "$(id -u)" -eq 0 ]; then
+    chown root:root "$1" && chmod 755 "$1"
+  else
+    chmod 555 "$1"
+  fi
+}
 
 # Where each file of the package goes for one user.
 user_destinations() {
@@ -278,6 +297,66 @@ user_install_round_trip() {
 }
 check "install.sh installs into a home, again without change, and uninstalls to the home as it was" \
   user_install_round_trip
+
+# A folder the user cannot write: install.sh stops before copying anything,
+# with one line naming the folder and how to get write access, and an
+# uninstall afterwards finds nothing. Cases: the tools' folder above
+# ~/.local/bin, one format's folder, an earlier bundle that cannot be replaced.
+refuses_unwritable_destination() {
+  local blocked=$1 home before
+  home=$(new_home .local .clap .lv2/TORVA.lv2/old)
+  # Someone else's file in it, which only write access could remove.
+  echo other >"$home/$blocked/other"
+  unwritable "$home/$blocked"
+  before=$(tree_of "$home")
+  if as_user "$home"; then
+    cat "$work/install.out"
+    why "install.sh succeeded with $blocked not writable"
+    return 1
+  fi
+  [ "$(wc -l <"$work/install.out")" -eq 1 ] && grep -qF "$home/$blocked" "$work/install.out" &&
+    grep -qE 'nothing was installed; .*(chown|chmod)' "$work/install.out" &&
+    ! grep -q -- --system "$work/install.out" ||
+    { cat "$work/install.out"; why "not one error naming $home/$blocked and how to fix it"; return 1; }
+  [ "$(tree_of "$home")" = "$before" ] ||
+    { diff <(echo "$before") <(tree_of "$home") | head; why "the refused install changed the home"; return 1; }
+  as_user "$home" --uninstall && grep -q "nothing to remove" "$work/install.out" &&
+    [ "$(tree_of "$home")" = "$before" ] ||
+    { cat "$work/install.out"; why "the uninstall after a refused install did not find nothing"; return 1; }
+}
+check "install.sh installs nothing when ~/.local is not writable, and says which folder" \
+  refuses_unwritable_destination .local
+check "install.sh installs nothing when one format's folder is not writable" \
+  refuses_unwritable_destination .clap
+check "install.sh installs nothing when an earlier bundle cannot be replaced" \
+  refuses_unwritable_destination .lv2/TORVA.lv2/old
+
+# A copy that fails halfway (here a package file the user cannot read, the
+# last one copied): install.sh stops with an error, what it placed is on its
+# list, and --uninstall takes the home back to how it was.
+halfway_install_is_recorded() {
+  local home before damaged=$work/damaged-package
+  rm -rf "$damaged"
+  cp -R "$linux_dir" "$damaged"
+  chmod 000 "$damaged/bin/torva-snapshot"
+  home=$(new_home)
+  before=$(tree_of "$home")
+  local rc=0
+  package_dir=$damaged as_user "$home" || rc=$?
+  [ $rc -ne 0 ] || { cat "$work/install.out"; why "install.sh succeeded without torva-snapshot"; return 1; }
+  grep -qF "cannot copy $damaged/bin/torva-snapshot" "$work/install.out" ||
+    { cat "$work/install.out"; why "the error does not name the file it could not copy"; return 1; }
+  local record=$home/.local/share/torva/installed
+  grep -qF "$home/.local/bin/torva-render" "$record" && [ -f "$home/.local/bin/torva-render" ] ||
+    { why "what was copied before the failure is not on the list"; return 1; }
+  ! grep -qF torva-snapshot "$record" || { why "the file never copied is on the list"; return 1; }
+  package_dir=$damaged as_user "$home" --uninstall ||
+    { cat "$work/install.out"; why "--uninstall failed after the stopped install"; return 1; }
+  [ "$(tree_of "$home")" = "$before" ] ||
+    { diff <(echo "$before") <(tree_of "$home") | head; why "--uninstall left part of it"; return 1; }
+}
+check "install.sh stopped halfway lists what it placed, and --uninstall removes all of it" \
+  halfway_install_is_recorded
 
 refuses_root_without_system() {
   local home
