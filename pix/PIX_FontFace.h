@@ -25,3 +25,9 @@ struct PIX_FontSpec {
 void* PIX_CreateFont(const PIX_FontSpec& spec);
 // Any thread; the font must no longer be in use. Null is ignored.
 void PIX_DeleteFont(void* font);
+// Once no font is left (module unload): lets go of the font library the
+// fonts were made with (FreeType where there is no GDI); the next
+// PIX_CreateFont makes it again. Any thread.
+void PIX_ReleaseFontLibrary();
+// Whether that library is made now (always false with GDI). Any thread.
+bool PIX_FontLibraryHeld();

@@ -113,10 +113,7 @@ bool IFxCLAP::Activate(double sampleRate, uint32_t minFrames, uint32_t maxFrames
   if (!IsUsableSampleRate(sampleRate) || maxFrames == 0 || minFrames > maxFrames) return false;
   ProcessLockGuard guard(Lock());
   const int frames = static_cast<int>(std::min<uint32_t>(maxFrames, kMaxScratchFrames));
-  SetBlockSize(frames);
-  SetSampleRate(sampleRate);
-  ResetProcessing();
-  ActivationChanged(true);
+  if (!BeginProcessing(sampleRate, frames)) return false;
   stage_ = Stage::Active;
   return true;
 }
@@ -124,8 +121,7 @@ bool IFxCLAP::Activate(double sampleRate, uint32_t minFrames, uint32_t maxFrames
 void IFxCLAP::Deactivate() {
   if (stage_ != Stage::Active || !OnThread(ThreadRole::Main)) return;
   ProcessLockGuard guard(Lock());
-  ActivationChanged(false);
-  stage_ = Stage::Inactive;
+  if (EndProcessing()) stage_ = Stage::Inactive;
 }
 
 bool IFxCLAP::StartProcessing() {

@@ -18,17 +18,18 @@ struct FontEntry {
   PIX_CachedFont* font;
 };
 
-// Append-only and never freed: styles of every editor in the module point
-// into it for the life of the module.
+// Append-only while editors live: styles of every editor in the module point
+// into it. Emptied by ReleaseTextFonts.
 struct FontCache {
   std::mutex mutex;
   std::vector<FontEntry> entries;
 };
 
-FontCache& Cache() {
-  static FontCache* cache = new FontCache;
-  return *cache;
-}
+// Defined before ReleaseAtUnload below, so that it is made before and
+// destroyed after it.
+FontCache gCache;
+
+FontCache& Cache() { return gCache; }
 
 PIX_CachedFont* Lookup(const FontCache& cache, const ITextStyle& style) {
   for (const FontEntry& e : cache.entries)
@@ -88,6 +89,26 @@ PIX_CachedFont* FindTextFontForStyle(ITextStyle& style) {
   delete font;
   return style.cachedFont = first;
 }
+
+void ReleaseTextFonts() {
+  std::vector<FontEntry> entries;
+  {
+    FontCache& cache = Cache();
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    entries.swap(cache.entries);
+  }
+  // Outside the cache's mutex: releasing a font takes the text lock.
+  for (FontEntry& e : entries) delete e.font;
+  PIX_ReleaseFontLibrary();
+}
+
+namespace {
+// A module unloaded leaves no fonts and no font library in the host's
+// process: this object's destructor runs as the module goes.
+struct ReleaseAtUnload {
+  ~ReleaseAtUnload() { ReleaseTextFonts(); }
+} releaseAtUnload;
+}  // namespace
 
 int TextFontCacheSize() {
   FontCache& cache = Cache();

@@ -18,8 +18,14 @@ class PIX_CachedFont;
 // gets the first font of its key.
 PIX_CachedFont* FindTextFontForStyle(ITextStyle& style);
 
-// Number of fonts in the cache (fonts are never removed). Any thread.
+// Number of fonts in the cache. Any thread.
 int TextFontCacheSize();
+
+// Deletes every cached font and lets go of the font library. Runs by itself
+// when the module is unloaded (or the process ends), when no editor of the
+// module is left to hold a style that points into the cache. Any thread
+// holding no font-cache or text lock, with no editor of the module alive.
+void ReleaseTextFonts();
 
 // Draw: the text in `rect` of `surface` (a copy of rect is used), aligned by
 // the style, clipped to nothing but the surface, with the colour's alpha when

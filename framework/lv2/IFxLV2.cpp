@@ -10,8 +10,6 @@
 namespace {
 // The block the scratch buffers hold; a longer run is processed in slices.
 constexpr int kDefaultBlockSize = 1024;
-// LV2 has no format code among the core's; only the editor reads it.
-constexpr int32_t kPluginFormatLV2 = 3;
 constexpr float kUnapplied = std::numeric_limits<float>::quiet_NaN();
 }  // namespace
 
@@ -58,11 +56,15 @@ void IFxLV2::ConnectPort(uint32_t port, void* data) {
   }
 }
 
+// The core's start-up order. LV2 calls have no answer: an activate while
+// active, or a deactivate while not, changes nothing.
 void IFxLV2::Activate() {
   ProcessLockGuard guard(Lock());
-  applied_.assign(applied_.size(), kUnapplied);
-  ActivationChanged(true);
+  if (BeginProcessing(GetSampleRate(), GetBlockSize()))
+    applied_.assign(applied_.size(), kUnapplied);
 }
+
+void IFxLV2::Deactivate() { EndProcessing(); }
 
 void IFxLV2::Run(uint32_t frames) {
   ProcessLockGuard guard(Lock());

@@ -53,6 +53,7 @@ class IFxLV2 : public IFxBase {
   void ConnectPort(uint32_t port, void* data);
   // Instantiation class: every control port is applied at the next run.
   void Activate();
+  void Deactivate();
   // Audio thread. Applies the control ports whose value changed since the
   // last run through the one way in, then processes `frames` frames.
   void Run(uint32_t frames);

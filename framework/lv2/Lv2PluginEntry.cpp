@@ -44,7 +44,7 @@ void Run(LV2_Handle handle, uint32_t frames) {
 }
 
 void Deactivate(LV2_Handle handle) {
-  if (handle) Effect(handle)->ActivationChanged(false);
+  if (handle) Effect(handle)->Deactivate();
 }
 
 void Cleanup(LV2_Handle handle) { delete Effect(handle); }

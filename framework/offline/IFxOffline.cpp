@@ -1,8 +1,5 @@
 #include "framework/offline/IFxOffline.h"
 
-// Offline instances report their own format code; only the editor reads it.
-static constexpr int32_t kPluginFormatOffline = 2;
-
 IFxOffline::IFxOffline(HostArgument, const char* effectName, const char* productName,
                        const char* makerName, uint32_t version, uint32_t uniqueId,
                        uint32_t makerCode, const char* channelConfig, int numParams, int numPresets,
@@ -11,25 +8,31 @@ IFxOffline::IFxOffline(HostArgument, const char* effectName, const char* product
               numParams, numPresets, doesMidi, doesStateChunks, isInstrument,
               kPluginFormatOffline) {}
 
+// A second Prepare ends the processing the first one began and begins anew,
+// as a host that changes its set-up does.
 bool IFxOffline::Prepare(double sampleRate, int blockSize, int channels) {
   if (sampleRate <= 0.0 || blockSize <= 0 || !LegalIO(channels, channels)) return false;
   ProcessLockGuard guard(Lock());
-  SetSampleRate(sampleRate);
-  SetBlockSize(blockSize);
+  const bool wasProcessing = IsProcessing();
+  if (wasProcessing) EndProcessing();
   for (int i = 0; i < NumInputChannels(); ++i) SetInputConnected(i, i < channels);
   for (int i = 0; i < NumOutputChannels(); ++i) SetOutputConnected(i, i < channels);
   channels_ = channels;
-  ResetProcessing();
-  for (int i = 0; i < NumParams(); ++i) ParamChanged(i);
-  return true;
+  return BeginProcessing(sampleRate, blockSize);
+}
+
+bool IFxOffline::Finish() {
+  ProcessLockGuard guard(Lock());
+  return EndProcessing();
 }
 
 bool IFxOffline::Process(double** inputs, double** outputs, int frames) {
   ProcessLockGuard guard(Lock());
-  return ProcessHostBuffers(inputs, channels_, outputs, channels_, frames);
+  return IsProcessing() && ProcessHostBuffers(inputs, channels_, outputs, channels_, frames);
 }
 
 bool IFxOffline::Process(float** inputs, float** outputs, int frames) {
   ProcessLockGuard guard(Lock());
-  return ProcessHostBuffers(inputs, channels_, outputs, channels_, frames, HostOutput::Replacing);
+  return IsProcessing() &&
+         ProcessHostBuffers(inputs, channels_, outputs, channels_, frames, HostOutput::Replacing);
 }

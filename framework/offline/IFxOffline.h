@@ -17,13 +17,18 @@ class IFxOffline : public IFxBase {
              bool doesStateChunks, bool isInstrument);
 
   // Sets the sample rate and block size, connects `channels` inputs and
-  // outputs (false when no channel configuration allows that count) and hands
-  // every parameter's value to ParamChanged, as a host does before the first
-  // block.
+  // outputs (false when no channel configuration allows that count, or the
+  // rate is one no audio interface runs at) and begins processing in the
+  // core's order, ParamChanged for every parameter before the first block.
   bool Prepare(double sampleRate, int blockSize, int channels);
 
+  // Ends the processing Prepare began (the core's shutdown order); false
+  // when nothing was prepared.
+  bool Finish();
+
   // Processes one host call of any length (split into block-size slices).
-  // Buffers may be the same memory for input and output of a channel.
+  // Buffers may be the same memory for input and output of a channel. False
+  // (nothing written) before Prepare or after Finish.
   bool Process(double** inputs, double** outputs, int frames);
   bool Process(float** inputs, float** outputs, int frames);
 

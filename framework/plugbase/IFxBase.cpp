@@ -8,6 +8,7 @@
 #include "framework/plugbase/IEditorLink.h"
 #include "framework/plugbase/IHostDrivenEditor.h"
 #include "framework/plugbase/FixedText.h"
+#include "framework/plugbase/HostLimits.h"
 #include "framework/plugbase/Trace.h"
 
 IFxBase::IFxBase(const char* effectName, const char* productName, const char* makerName,
@@ -215,6 +216,34 @@ void IFxBase::RefreshEditorControls() {
   for (int i = 0; i < NumParams(); ++i) {
     editor_->SetControlFromPlugin(i, params_[i]->value, ParamValueForm::Plain);
   }
+}
+
+bool IFxBase::BeginProcessing(double sampleRate, int blockSize) {
+  ProcessLockGuard guard(lock_);
+  if (runStage_ != RunStage::Stopped || !IsUsableSampleRate(sampleRate) || blockSize < 1) {
+    return false;
+  }
+  SetSampleRate(sampleRate);
+  SetBlockSize(std::min(blockSize, kMaxScratchFrames));
+  ResetProcessing();
+  for (int i = 0; i < NumParams(); ++i) ParamChanged(i);
+  ActivationChanged(true);
+  runStage_ = RunStage::Processing;
+  return true;
+}
+
+bool IFxBase::EndProcessing() {
+  ProcessLockGuard guard(lock_);
+  if (runStage_ != RunStage::Processing) return false;
+  ActivationChanged(false);
+  ResetProcessing();
+  runStage_ = RunStage::Stopped;
+  return true;
+}
+
+bool IFxBase::IsProcessing() {
+  ProcessLockGuard guard(lock_);
+  return runStage_ == RunStage::Processing;
 }
 
 void IFxBase::SetBlockSize(int frames) {

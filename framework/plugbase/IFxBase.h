@@ -20,8 +20,15 @@ class IHostDrivenEditor;
 // parameter state (VST3, CLAP) or not (VST2 programs and banks).
 enum class BypassField { Absent, Int32 };
 
-// Plug-in format codes.
-enum : int32_t { kPluginFormatVST2 = 0, kPluginFormatVST3 = 1, kPluginFormatCLAP = 2 };
+// Plug-in format codes, one per binding; GetPluginFormat answers the
+// instance's (the editor reads it).
+enum : int32_t {
+  kPluginFormatVST2 = 0,
+  kPluginFormatVST3 = 1,
+  kPluginFormatCLAP = 2,
+  kPluginFormatLV2 = 3,
+  kPluginFormatOffline = 4,
+};
 
 // The format-independent plug-in base: identity, parameters, presets, channel
 // configurations and records, the processing lock and the editor. A binding
@@ -120,6 +127,21 @@ class IFxBase {
   // Outside processing, lock held by the caller. Resizes and clears every
   // scratch buffer when the size changes.
   virtual void SetBlockSize(int frames);
+
+  // ---- The one start-up and shutdown order every binding walks ----
+  // Host set-up thread; takes the lock. Starts processing at `sampleRate`
+  // with blocks of at most `blockSize` frames: sets both, ResetProcessing,
+  // ParamChanged for every parameter in index order (so the effect's cached
+  // values follow the parameters before the first block, whatever they
+  // started at), then ActivationChanged(true). Out of order (already
+  // processing) or with an unusable rate or size: false, nothing changed,
+  // and the binding gives its format's failure answer.
+  bool BeginProcessing(double sampleRate, int blockSize);
+  // Host set-up thread; takes the lock. ActivationChanged(false), then
+  // ResetProcessing. False, nothing changed, when not processing.
+  bool EndProcessing();
+  // Any thread; takes the lock. Whether blocks may run.
+  bool IsProcessing();
 
   // ---- Channel configuration and buffers ----
 
@@ -286,6 +308,8 @@ class IFxBase {
   bool isInstrument_;
   bool doesMidi_;
   bool bypassed_ = false;
+  enum class RunStage { Stopped, Processing };
+  RunStage runStage_ = RunStage::Stopped;
   int currentPreset_ = 0;
   double sampleRate_ = 44100.0;
   int blockSize_ = 0;

@@ -117,12 +117,13 @@ VstIntPtr IFxVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, voi
       return 0;
     case effSetSampleRate: SetSampleRateFromHost(opt); return 0;
     case effSetBlockSize: SetBlockSizeFromHost(value); return 0;
+    // The core's start-up order; a resume while resumed or a suspend while
+    // suspended changes nothing (the opcode has no failure answer).
     case effMainsChanged:
       if (value == 0) {
-        ActivationChanged(false);
-        ResetProcessing();
+        EndProcessing();
       } else {
-        ActivationChanged(true);
+        BeginProcessing(GetSampleRate(), GetBlockSize());
       }
       return 0;
     // Only an editor that can open a window is one for the host: without it

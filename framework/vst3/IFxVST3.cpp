@@ -136,9 +136,15 @@ void IFxVST3::SetHostBypass(bool on) {
   controllerBypass_ = on;
 }
 
+// The core's start-up order: activating twice, or deactivating what is not
+// active, answers kResultFalse and changes nothing.
 tresult IFxVST3::setActive(TBool state) {
-  ActivationChanged(state != 0);
-  return kResultOk;
+  return GuardVst3Call([&] {
+    ProcessLockGuard guard(Lock());
+    const bool done = state != 0 ? BeginProcessing(GetSampleRate(), GetBlockSize())
+                                 : EndProcessing();
+    return done ? kResultOk : kResultFalse;
+  });
 }
 
 tresult IFxVST3::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,

@@ -15,7 +15,9 @@ struct FreeTypeFont {
   bool monochrome = false;  // NONANTIALIASED_QUALITY
 };
 
-// The process's FreeType library and the lock around creating and releasing
-// faces (FreeType asks for one per library). Never destroyed.
+// The module's FreeType library (made on first use; the caller holds
+// FreeTypeLock) and the lock around creating and releasing faces (FreeType
+// asks for one per library). The lock is never destroyed; the library goes
+// with PIX_ReleaseFontLibrary.
 FT_Library SharedFreeType();
 std::mutex& FreeTypeLock();

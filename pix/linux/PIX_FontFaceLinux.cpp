@@ -15,13 +15,25 @@ std::mutex& FreeTypeLock() {
   return *lock;
 }
 
+namespace {
+// Made on the first font, let go by PIX_ReleaseFontLibrary. FreeTypeLock.
+FT_Library gLibrary = nullptr;
+}  // namespace
+
 FT_Library SharedFreeType() {
-  static FT_Library library = [] {
-    FT_Library lib = nullptr;
-    if (FT_Init_FreeType(&lib) != 0) lib = nullptr;
-    return lib;
-  }();
-  return library;
+  if (!gLibrary && FT_Init_FreeType(&gLibrary) != 0) gLibrary = nullptr;
+  return gLibrary;
+}
+
+bool PIX_FontLibraryHeld() {
+  std::lock_guard<std::mutex> lock(FreeTypeLock());
+  return gLibrary != nullptr;
+}
+
+void PIX_ReleaseFontLibrary() {
+  std::lock_guard<std::mutex> lock(FreeTypeLock());
+  if (gLibrary) FT_Done_FreeType(gLibrary);
+  gLibrary = nullptr;
 }
 
 namespace {

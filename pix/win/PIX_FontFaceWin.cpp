@@ -14,3 +14,7 @@ void* PIX_CreateFont(const PIX_FontSpec& s) {
 void PIX_DeleteFont(void* font) {
   if (font) DeleteObject(static_cast<HFONT>(font));
 }
+
+// GDI is the system's: there is no library of ours to let go.
+void PIX_ReleaseFontLibrary() {}
+bool PIX_FontLibraryHeld() { return false; }

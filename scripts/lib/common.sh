@@ -76,6 +76,18 @@ build_native() {
   cmake --build "$TORVA_BUILD/linux" -j "$JOBS" >&2
 }
 
+# The Linux modules and tools the packages ship: a build of their own with the
+# contract checks off, so that a broken check (our bug) can never stop a
+# user's host; the test build above keeps them on. Its dist/ is
+# $TORVA_RELEASE_DIST. (The Windows cross-build has them off already.)
+TORVA_RELEASE_DIST=$TORVA_BUILD/linux-release/dist
+build_release_native() {
+  log "building the Linux release modules (build/linux-release, contract checks off)"
+  cmake -S "$TORVA_ROOT" -B "$TORVA_BUILD/linux-release" -DCMAKE_BUILD_TYPE=Release \
+    -DTORVA_CHECKS=OFF -DTORVA_DIST_DIR="$TORVA_RELEASE_DIST" $(compiler_launcher) >&2
+  cmake --build "$TORVA_BUILD/linux-release" -j "$JOBS" --target torva_deliverables >&2
+}
+
 build_windows() {
   log "building Windows x86-64 (build/windows)"
   cmake -S "$TORVA_ROOT" -B "$TORVA_BUILD/windows" -DCMAKE_BUILD_TYPE=Release $(compiler_launcher) \

@@ -79,7 +79,8 @@ check "SHA256SUMS verifies the three packages" sums_verify
 # The files a package must hold: what dist/ has of each format, the tools and
 # the texts. $1 = linux|windows.
 expected_files() {
-  local d=$TORVA_ROOT/dist top entry
+  local d top entry
+  d=$(package_dist "$1")
   if [ "$1" = linux ]; then
     top=$linux_name
     echo "$top/INSTALL.txt"
@@ -156,6 +157,24 @@ modules_stand_alone() {
   return $ok
 }
 check "the Linux modules need only glibc, libX11 and the font libraries" modules_stand_alone
+
+# A broken contract check (our own bug) must never stop a user's host: the
+# shipped modules of both systems are built with the checks off, so none
+# carries the check's text.
+modules_without_checks() {
+  local m ok=0 found=0
+  while IFS= read -r m; do
+    found=$((found + 1))
+    if strings -a "$m" | grep -qE 'contract broken|lock is not held'; then
+      why "${m#"$unpacked"/} carries a contract check"
+      ok=1
+    fi
+  done < <(find "$linux_dir" "$windows_dir" -type f \( -name '*.so' -o -name '*.clap' -o -name '*.dll' \
+    -o -name '*.vst3' \) | LC_ALL=C sort)
+  [ $found -ge 4 ] || { why "only $found modules in the packages"; return 1; }
+  return $ok
+}
+check "no packaged module carries a contract check that could stop the host" modules_without_checks
 
 # What can never open an editor (the LV2 plug-in binary, the renderer) ships
 # without its images; the LV2 UI binary, which shows them, proves the search.

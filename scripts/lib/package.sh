@@ -36,13 +36,25 @@ package_epoch() {
   fi
 }
 
+# Where each system's deliverables come from: Linux from the release build
+# (build_release_native, contract checks off), Windows from dist/.
+package_dist() {
+  if [ "${1%%/*}" = linux ] || [ "${1%%/*}" = bin ]; then
+    echo "$TORVA_RELEASE_DIST"
+  else
+    echo "$TORVA_ROOT/dist"
+  fi
+}
+
 # Copies dist entry $1 (a file or bundle folder) into folder $2 when it was
 # built; otherwise adds the format $3 to PACKAGE_LEFT_OUT.
 stage_format() {
-  if [ -e "$TORVA_ROOT/dist/$1" ]; then
-    cp -R "$TORVA_ROOT/dist/$1" "$2/"
+  local dist
+  dist=$(package_dist "$1")
+  if [ -e "$dist/$1" ]; then
+    cp -R "$dist/$1" "$2/"
   else
-    PACKAGE_LEFT_OUT+=("$3 (dist/$1 was not built)")
+    PACKAGE_LEFT_OUT+=("$3 ($dist/$1 was not built)")
   fi
 }
 
@@ -127,7 +139,7 @@ package_release() {
   stage_format linux/TORVA.so "$lin" VST2
   stage_format linux/TORVA.clap "$lin" "CLAP (Linux)"
   stage_format linux/TORVA.lv2 "$lin" LV2
-  cp "$TORVA_ROOT/dist/bin/torva-render" "$TORVA_ROOT/dist/bin/torva-snapshot" "$lin/bin/"
+  cp "$TORVA_RELEASE_DIST/bin/torva-render" "$TORVA_RELEASE_DIST/bin/torva-snapshot" "$lin/bin/"
   mkdir -p "$lin/man"
   cp "$TORVA_ROOT/dist/man/torva-render.1" "$TORVA_ROOT/dist/man/torva-snapshot.1" "$lin/man/"
   cp "$TORVA_ROOT/packaging/linux/install.sh" "$lin/"
@@ -148,7 +160,7 @@ package_release() {
   local required
   for required in "$lin/TORVA.vst3" "$lin/TORVA.so" "$win/TORVA.vst3" "$win/TORVA.dll"; do
     if [ ! -e "$required" ]; then
-      log "$(basename "$required") is missing from dist/: build both targets first"
+      log "$(basename "$required") is missing: build both targets and the Linux release first"
       return 1
     fi
   done

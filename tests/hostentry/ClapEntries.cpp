@@ -137,7 +137,33 @@ class ClapStateInstance : public StateInstance {
   const clap_plugin_state* state_;
 };
 
+// activate and deactivate.
+class ClapLifeInstance : public LifeInstance {
+ public:
+  IFxBase& Core() override { return holder_.Fx(); }
+  int Changes(int index) const override { return holder_.Fx().changes[index]; }
+  double Cached(int index) const override { return holder_.Fx().cached[index]; }
+  bool Start() override {
+    const clap_plugin* p = holder_.Plugin();
+    return p->activate(p, 48000.0, 1, 256);
+  }
+  bool Stop() override {
+    const clap_plugin* p = holder_.Plugin();
+    const bool wasActive = Core().IsProcessing();
+    p->deactivate(p);
+    return wasActive;  // deactivate has no answer: refused is "changed nothing"
+  }
+
+ private:
+  mutable ClapHolder holder_;
+};
+
 }  // namespace
+
+std::vector<LifeCycle> ClapLifeCycles() {
+  return {{"CLAP activate", true, SecondStart::Refused,
+           [] { return std::make_unique<ClapLifeInstance>(); }}};
+}
 
 std::vector<HostEntry> ClapEntries() {
   return {

@@ -44,9 +44,16 @@ class CountingEffect : public B {
   }
   void ParamChanged(int index) override {
     B::ParamChanged(index);
-    if (index >= 0 && index < kNumParams) ++changes[index];
+    if (index >= 0 && index < kNumParams) {
+      ++changes[index];
+      cached[index] = this->GetParam(index)->value;
+    }
   }
   std::array<int, kNumParams> changes{};
+  // What the effect's processing would use, as an effect caches it in
+  // ParamChanged: it starts at values no parameter default holds, so only
+  // ParamChanged can make it agree with the parameters.
+  std::array<double, kNumParams> cached{-1.0, -1.0};
 };
 
 // What the table test sees of an instance, whatever its binding.
@@ -65,6 +72,10 @@ class EntryInstance {
   }
 };
 
+// Whether a plain entry stores a whole-value parameter's value as sent or
+// snaps it to the step, as a format whose ports are declared whole does.
+enum class PlainSteps { AsSent, Snapped };
+
 struct HostEntry {
   const char* name;
   // The form the entry carries, plain or normalized.
@@ -75,13 +86,47 @@ struct HostEntry {
   // where the C library reads "nan" as one; the Windows one reads 0).
   bool carriesNaN;
   std::function<std::unique_ptr<EntryInstance>()> create;
+  PlainSteps plainSteps = PlainSteps::AsSent;
 };
 
 // Every entry of each binding.
 std::vector<HostEntry> Vst2Entries();
 std::vector<HostEntry> Vst3Entries();
 std::vector<HostEntry> ClapEntries();
+std::vector<HostEntry> Lv2Entries();
 std::vector<HostEntry> OfflineEntries();
+
+// One instance a host starts and stops through its binding's calls.
+class LifeInstance {
+ public:
+  virtual ~LifeInstance() = default;
+  virtual IFxBase& Core() = 0;
+  virtual int Changes(int index) const = 0;
+  virtual double Cached(int index) const = 0;
+  // The format's start and stop of processing (activate, resume, Prepare
+  // ...); false when the binding answered with failure (calls without an
+  // answer say true).
+  virtual bool Start() = 0;
+  virtual bool Stop() = 0;
+};
+
+// What a start while started does in a format.
+enum class SecondStart { Refused, Restarts };
+
+struct LifeCycle {
+  const char* name;
+  // Whether the format's calls can tell the host they were refused.
+  bool answers;
+  SecondStart secondStart;
+  std::function<std::unique_ptr<LifeInstance>()> create;
+};
+
+// Each binding's start and stop.
+std::vector<LifeCycle> Vst2LifeCycles();
+std::vector<LifeCycle> Vst3LifeCycles();
+std::vector<LifeCycle> ClapLifeCycles();
+std::vector<LifeCycle> Lv2LifeCycles();
+std::vector<LifeCycle> OfflineLifeCycles();
 
 // One instance whose state a host saves and restores through one of its
 // binding's state calls.

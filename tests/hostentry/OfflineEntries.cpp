@@ -20,7 +20,26 @@ class OfflineInstance : public EntryInstance {
   ParamValueForm form_;
 };
 
+// Prepare and Finish. A second Prepare starts anew, as a host that changes
+// its set-up does, so only Finish can be out of order.
+class OfflineLifeInstance : public LifeInstance {
+ public:
+  IFxBase& Core() override { return fx_; }
+  int Changes(int index) const override { return fx_.changes[index]; }
+  double Cached(int index) const override { return fx_.cached[index]; }
+  bool Start() override { return fx_.Prepare(48000.0, 256, 2); }
+  bool Stop() override { return fx_.Finish(); }
+
+ private:
+  CountingEffect<IFxOffline> fx_{nullptr};
+};
+
 }  // namespace
+
+std::vector<LifeCycle> OfflineLifeCycles() {
+  return {{"offline Prepare", true, SecondStart::Restarts,
+           [] { return std::make_unique<OfflineLifeInstance>(); }}};
+}
 
 std::vector<HostEntry> OfflineEntries() {
   return {

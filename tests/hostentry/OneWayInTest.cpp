@@ -22,8 +22,8 @@ struct Change {
   double normalized;
   // The record's plain value afterwards, by the form the entry carries
   // (only whole-value parameters differ: normalized values snap to the step
-  // grid, plain values are stored as given). NaN: the change is refused and
-  // nothing moves.
+  // grid, plain values are stored as given unless the entry snaps them).
+  // NaN: the change is refused and nothing moves.
   double plainAfterNormalized;
   double plainAfterPlain;
 };
@@ -43,7 +43,11 @@ const Change kChanges[] = {
 
 std::vector<HostEntry> AllEntries() {
   std::vector<HostEntry> all = Vst2Entries();
+#if defined(TORVA_HOST_ENTRIES_LV2)
+  for (auto* more : {&Vst3Entries, &ClapEntries, &Lv2Entries, &OfflineEntries}) {
+#else
   for (auto* more : {&Vst3Entries, &ClapEntries, &OfflineEntries}) {
+#endif
     for (HostEntry& e : more()) all.push_back(std::move(e));
   }
   return all;
@@ -63,8 +67,9 @@ TEST(OneWayIn, EveryEntryChangesRecordControlAndHookAlike) {
       const double sent = entry.form == ParamValueForm::Plain ? c.normalized * range : c.normalized;
       const bool accepted = fx->Send(c.index, sent);
 
-      const double expected = entry.form == ParamValueForm::Plain ? c.plainAfterPlain
-                                                                  : c.plainAfterNormalized;
+      const bool asSent = entry.form == ParamValueForm::Plain &&
+                          entry.plainSteps == PlainSteps::AsSent;
+      const double expected = asSent ? c.plainAfterPlain : c.plainAfterNormalized;
       const bool refused = std::isnan(expected);
       if (entry.answers) {
         EXPECT_EQ(accepted, !refused);

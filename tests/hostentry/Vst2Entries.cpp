@@ -84,7 +84,36 @@ class Vst2StateInstance : public StateInstance {
   VstInt32 chunkIndex_;
 };
 
+// effMainsChanged: resume and suspend, which have no failure answer.
+class Vst2LifeInstance : public LifeInstance {
+ public:
+  // effOpen brings the effect's cache up to date too, for hosts that process
+  // without a resume; the count starts after it.
+  Vst2LifeInstance() {
+    Dispatch(effOpen, 0);
+    fx_.changes = {};
+  }
+  ~Vst2LifeInstance() override { Dispatch(effClose, 0); }
+  IFxBase& Core() override { return fx_; }
+  int Changes(int index) const override { return fx_.changes[index]; }
+  double Cached(int index) const override { return fx_.cached[index]; }
+  bool Start() override { return Dispatch(effMainsChanged, 1), true; }
+  bool Stop() override { return Dispatch(effMainsChanged, 0), true; }
+
+ private:
+  void Dispatch(VstInt32 opcode, VstIntPtr value) {
+    AEffect* e = fx_.Effect();
+    e->dispatcher(e, opcode, 0, value, nullptr, 0.0f);
+  }
+  CountingEffect<IFxVST>& fx_ = *new CountingEffect<IFxVST>(&SilentHost);
+};
+
 }  // namespace
+
+std::vector<LifeCycle> Vst2LifeCycles() {
+  return {{"VST2 effMainsChanged", false, SecondStart::Refused,
+           [] { return std::make_unique<Vst2LifeInstance>(); }}};
+}
 
 std::vector<StateFormat> Vst2StateFormats() {
   // The bank holds one preset named "-": its 4-byte name length, the name

@@ -76,7 +76,35 @@ class Vst3StateInstance : public StateInstance {
   Vst3Side side_;
 };
 
+// setupProcessing, then the component's setActive.
+class Vst3LifeInstance : public LifeInstance {
+ public:
+  Vst3LifeInstance() {
+    fx_->initialize(nullptr);
+    ProcessSetup setup{kRealtime, kSample32, 256, 48000.0};
+    fx_->setupProcessing(setup);
+    fx_->changes = {};  // initialize restored preset 0
+  }
+  ~Vst3LifeInstance() override {
+    fx_->terminate();
+    fx_->release();
+  }
+  IFxBase& Core() override { return *fx_; }
+  int Changes(int index) const override { return fx_->changes[index]; }
+  double Cached(int index) const override { return fx_->cached[index]; }
+  bool Start() override { return fx_->setActive(1) == kResultOk; }
+  bool Stop() override { return fx_->setActive(0) == kResultOk; }
+
+ private:
+  Vst3Effect* fx_ = new Vst3Effect(nullptr);
+};
+
 }  // namespace
+
+std::vector<LifeCycle> Vst3LifeCycles() {
+  return {{"VST3 setActive", true, SecondStart::Refused,
+           [] { return std::make_unique<Vst3LifeInstance>(); }}};
+}
 
 std::vector<StateFormat> Vst3StateFormats() {
   return {

@@ -6,9 +6,14 @@
 #include <set>
 #include <thread>
 #include <vector>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "framework/graphics/TextFontCache.h"
 #include "pix/PIX_CachedFont.h"
+#include "pix/PIX_FontFace.h"
+#include "pix/PIX_SysBitmap.h"
 #include "tests/text/TextFixture.h"
 
 using namespace texttest;
@@ -139,6 +144,33 @@ TEST(StyledText, DrawsInTheStyleColourAndAlpha) {
   EXPECT_TRUE(DrawStyledText(empty.get(), style, "", r3, TextPass::Draw));
   EXPECT_TRUE(DrawStyledText(empty.get(), style, nullptr, r3, TextPass::Draw));
   EXPECT_FALSE(FindInk(*empty).Any());
+}
+
+// What a module unload runs: after drawing text, releasing the fonts leaves no
+// font, no shared glyph bitmap and no font library behind, and drawing,
+// releasing and drawing again, over and over, keeps nothing.
+TEST(TextFontCache, ReleasingTheFontsKeepsNothing) {
+  PIX_SysBitmap surface(120, 24);
+  const auto drawAndRelease = [&] {
+    ITextStyle style = Style(13);
+    IRect rect{0, 0, 120, 24};
+    ASSERT_TRUE(DrawStyledText(&surface, style, "Mic Placement 5.0", rect, TextPass::Draw));
+    ASSERT_GT(TextFontCacheSize(), 0);
+    ReleaseTextFonts();
+    EXPECT_EQ(TextFontCacheSize(), 0);
+    EXPECT_EQ(PIX_CachedFont::LiveFontCount(), 0);
+    EXPECT_FALSE(PIX_CachedFont::SharedBitmapsExist());
+    EXPECT_FALSE(PIX_FontLibraryHeld());
+  };
+  drawAndRelease();  // the libraries' own first-time allocations
+#if defined(__GLIBC__)
+  constexpr int kRounds = 20;
+  const long long before = static_cast<long long>(mallinfo2().uordblks);
+  for (int i = 0; i < kRounds; ++i) drawAndRelease();
+  const long long kept = static_cast<long long>(mallinfo2().uordblks) - before;
+  // A font library or a font kept per round holds tens of kilobytes.
+  EXPECT_LT(kept, 256 * kRounds) << kRounds << " rounds kept " << kept << " bytes";
+#endif
 }
 
 }  // namespace

@@ -248,7 +248,9 @@ TEST_F(Vst2Binding, PrepareForHostUnconnectsLaterInputsForSomeHosts) {
   EXPECT_EQ(fx.paramChanges, 2);
 }
 
-// Switching off resets; a new rate or block size resets.
+// Switching on and off follows the core's start-up order (reset, then on;
+// off, then reset), a second switch the same way changes nothing; a new rate
+// or block size resets.
 TEST_F(Vst2Binding, MainsRateAndBlockSizeReachTheEffect) {
   ProbeEffect fx(Shape{});
   const struct {
@@ -257,10 +259,9 @@ TEST_F(Vst2Binding, MainsRateAndBlockSizeReachTheEffect) {
     float opt;
     std::vector<std::string> hooks;
   } cases[] = {
-      {effMainsChanged, 1, 0.0f, {"on"}},
-      {effMainsChanged, 0, 0.0f, {"off", "reset"}},
-      {effSetSampleRate, 0, 48000.0f, {"reset"}},
-      {effSetBlockSize, 256, 0.0f, {"reset"}},
+      {effMainsChanged, 1, 0.0f, {"reset", "on"}},  {effMainsChanged, 1, 0.0f, {}},
+      {effMainsChanged, 0, 0.0f, {"off", "reset"}}, {effMainsChanged, 0, 0.0f, {}},
+      {effSetSampleRate, 0, 48000.0f, {"reset"}},   {effSetBlockSize, 256, 0.0f, {"reset"}},
   };
   for (const auto& c : cases) {
     fx.hooks.clear();
