@@ -87,6 +87,8 @@ expected_files() {
     echo "$top/install.sh"
     echo "$top/bin/torva-render"
     echo "$top/bin/torva-snapshot"
+    echo "$top/man/torva-render.1"
+    echo "$top/man/torva-snapshot.1"
     for entry in TORVA.vst3 TORVA.so TORVA.clap TORVA.lv2; do
       [ -e "$d/linux/$entry" ] && (cd "$d/linux" && find "$entry" -type f | sed "s|^|$top/|")
     done
@@ -111,7 +113,7 @@ tarball_contents() {
       '$2 != "0/0" || ($4 " " $5) != t || substr($1, 6, 1) == "w" || substr($1, 9, 1) == "w"')
   [ -z "$odd" ] || { why "entries with another owner, time or mode: $odd"; return 1; }
 }
-TZ=UTC check "the Linux tarball holds the formats built, the tools, install.sh and INSTALL.txt" tarball_contents
+TZ=UTC check "the Linux tarball holds the formats built, the tools and their manual pages, install.sh and INSTALL.txt" tarball_contents
 
 zip_contents() {
   local listing
@@ -297,6 +299,8 @@ user_destinations() {
   echo "$home/.lxvst/TORVA.so:TORVA.so"
   echo "$home/.local/bin/torva-render:bin/torva-render"
   echo "$home/.local/bin/torva-snapshot:bin/torva-snapshot"
+  echo "$home/.local/share/man/man1/torva-render.1:man/torva-render.1"
+  echo "$home/.local/share/man/man1/torva-snapshot.1:man/torva-snapshot.1"
   [ -e "$linux_dir/TORVA.clap" ] && echo "$home/.clap/TORVA.clap:TORVA.clap"
   if [ -d "$linux_dir/TORVA.lv2" ]; then
     (cd "$linux_dir" && find TORVA.lv2 -type f) | sed "s|^\(.*\)$|$home/.lv2/\1:\1|"
@@ -427,7 +431,7 @@ system_install_round_trip() {
     { cat "$work/install.out"; why "install.sh --system failed"; return 1; }
   local f
   for f in lib/vst3/TORVA.vst3/Contents/x86_64-linux/TORVA.so lib/lxvst/TORVA.so bin/torva-render \
-           bin/torva-snapshot; do
+           bin/torva-snapshot share/man/man1/torva-render.1 share/man/man1/torva-snapshot.1; do
     [ -f "$root/usr/local/$f" ] || { why "no $root/usr/local/$f"; return 1; }
   done
   DESTDIR=$root sh "$linux_dir/install.sh" --system --uninstall >"$work/install.out" 2>&1 ||
@@ -436,6 +440,32 @@ system_install_round_trip() {
 }
 check "install.sh --system installs below /usr/local and uninstalls (staged with DESTDIR)" \
   system_install_round_trip
+
+# After a user install, man finds each tool's page through the tool's folder
+# on PATH (bin/ -> share/man), and the page is the tool's own help.
+man_pages_after_install() {
+  local home tool page text ok=0
+  home=$(new_home)
+  as_user "$home" || { cat "$work/install.out"; why "install.sh failed"; return 1; }
+  for tool in torva-render torva-snapshot; do
+    page=$(env -u MANPATH HOME="$home" PATH="$home/.local/bin:/usr/bin:/bin" man -w "$tool" 2>&1)
+    [ "$page" = "$home/.local/share/man/man1/$tool.1" ] ||
+      { why "man -w $tool finds '$page'"; ok=1; continue; }
+    text=$(LC_ALL=C MANWIDTH=100 man -l "$page" 2>/dev/null | col -bx)
+    grep -q "^NAME" <<<"$text" && grep -qE "^ +$tool +- " <<<"$text" ||
+      { why "the page of $tool has no NAME line"; ok=1; }
+    while IFS= read -r option; do
+      grep -qF -- "$option" <<<"$text" || { why "the page of $tool lacks $option"; ok=1; }
+    done < <("$linux_dir/bin/$tool" --help | grep -oE '^  --[a-z-]+' | sed 's/^ *//')
+    grep -qF "$("$linux_dir/bin/$tool" --version)" <<<"$text" ||
+      { why "the page of $tool does not name its version"; ok=1; }
+  done
+  as_user "$home" --uninstall || { why "install.sh --uninstall failed"; return 1; }
+  [ ! -e "$home/.local/share/man" ] || { why "uninstall left $home/.local/share/man"; ok=1; }
+  return $ok
+}
+check "man torva-render and man torva-snapshot work after install.sh (temporary home)" \
+  man_pages_after_install
 
 # --- the setup program in a fresh Wine prefix ----------------------------------
 
