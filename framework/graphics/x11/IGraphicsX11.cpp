@@ -298,10 +298,20 @@ void IGraphicsX11::WindowSizeChanged() {
   Window& w = *window_;
   ErrorTrap trap(w.display);
   if (w.width != WindowWidth() || w.height != WindowHeight()) {
-    w.width = WindowWidth();
-    w.height = WindowHeight();
-    XResizeWindow(w.display, w.window, static_cast<unsigned>(w.width),
-                  static_cast<unsigned>(w.height));
+    XResizeWindow(w.display, w.window, static_cast<unsigned>(WindowWidth()),
+                  static_cast<unsigned>(WindowHeight()));
+    // An XEmbed embedder redirects the request and decides later, or never:
+    // until a ConfigureNotify says otherwise the window keeps the size it
+    // has, and the editor is fitted to that.
+    XWindowAttributes now;
+    if (XGetWindowAttributes(w.display, w.window, &now)) {
+      w.width = now.width;
+      w.height = now.height;
+    }
+    if (w.width != WindowWidth() || w.height != WindowHeight()) {
+      SetWindowSize(w.width, w.height);
+      return;
+    }
   }
   // The editor moved inside the window, or the window changed: all of it is
   // painted again.

@@ -8,6 +8,11 @@
 
 namespace edhost {
 
+namespace {
+// Key presses the host's windows received (their procedure counts them).
+int g_hostKeys = 0;
+}  // namespace
+
 int TakeHostKeys() {
   const int n = g_hostKeys;
   g_hostKeys = 0;
@@ -41,7 +46,6 @@ void Pump(int ms) {
 
 namespace {
 constexpr char kHostClass[] = "TorvaTestHostWindow";
-int g_hostKeys = 0;
 
 LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg == WM_KEYDOWN) ++g_hostKeys;
