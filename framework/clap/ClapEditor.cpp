@@ -212,12 +212,24 @@ void IFxCLAP::CloseEditor() {
 
 // Xlib may hold events it read while talking to the server earlier; those
 // never make the descriptor readable again, so the timer drains them too.
+// An edit made while the host ran blocks, which then stopped before taking
+// it (a switch clicked just as the transport stops), is told the idle
+// host's way from here.
 void IFxCLAP::OnTimer(clap_id id) {
   if (!windowOpen_ || id != timerId_) return;
   if (IHostDrivenEditor* driven = DrivenEditor()) {
     driven->DispatchPendingEvents();
     driven->RedrawTick();
   }
+  IdleNotice notice = IdleNotice::None;
+  {
+    ProcessLockGuard guard(Lock());
+    if (editAwaitingBlock_ && !HostRunsBlocks()) {
+      editAwaitingBlock_ = false;
+      notice = IdleNotice::FlushAndValues;
+    }
+  }
+  NotifyIdleHost(notice);
 }
 
 void IFxCLAP::OnFd(int fd) {

@@ -94,7 +94,7 @@ void ClapEditorHost::Pump() {
     if (poll(&p, 1, 0) > 0 && (p.revents & POLLIN))
       fds->on_fd(fx_->Plugin(), fd, clap::kPosixFdRead);
   }
-  if (host_.flushRequests > flushesDone_) {
+  if (flushRequests == FlushRequests::Answered && host_.flushRequests > flushesDone_) {
     flushesDone_ = host_.flushRequests;
     OutputEvents out;
     fx_->Flush(InputEvents(), &out);
