@@ -48,6 +48,7 @@ void IFxCLAP::ApplyEvent(const clap_event_header* event) {
   }
   const auto* value = reinterpret_cast<const clap_event_param_value*>(event);
   if (value->param_id >= static_cast<clap_id>(NumParams())) return;
+  hostValues_ = HostValues::Held;
   SetParameterFromHost(static_cast<int>(value->param_id), value->value, ParamValueForm::Plain);
 }
 
@@ -69,6 +70,7 @@ void IFxCLAP::PushPendingEdits(const clap_output_events* out) {
       e.port_index = e.channel = e.key = -1;
       e.value = edit.value;
       out->try_push(out, &e.header);
+      hostValues_ = HostValues::Held;
     } else {
       clap_event_param_gesture e = {};
       const uint16_t type = edit.kind == GestureKind::Begin ? clap::kEventParamGestureBegin
@@ -163,6 +165,7 @@ bool IFxCLAP::ParamValue(clap_id id, double* value) {
   if (!value || id >= static_cast<clap_id>(NumParams())) return false;
   ProcessLockGuard guard(Lock());
   *value = GetParam(static_cast<int>(id))->value;
+  hostValues_ = HostValues::Held;
   return true;
 }
 

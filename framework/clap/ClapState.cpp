@@ -77,16 +77,17 @@ bool IFxCLAP::LoadState(const clap_istream* stream) {
   int32_t flag = 0;
   if (chunk.GetInt32(&flag, expected - 4) < 0 || (flag != 0 && flag != 1)) return false;
 
-  bool changed = false;
+  // Whether values the host holds are now out of date.
+  bool stale = false;
   {
     ProcessLockGuard guard(Lock());
-    for (int i = 0; i < NumParams(); ++i)
-      changed |= GetParam(i)->value != values[static_cast<size_t>(i)];
+    for (int i = 0; i < NumParams() && hostValues_ == HostValues::Held; ++i)
+      stale |= GetParam(i)->value != values[static_cast<size_t>(i)];
     if (UnserializeState(chunk, 0) < 0) return false;
     SetBypassed(flag != 0);
     RefreshEditorControls();
   }
-  if (changed && hostParams_ && hostParams_->rescan) {
+  if (stale && hostParams_ && hostParams_->rescan) {
     hostParams_->rescan(host_, clap::kParamRescanValues);
   }
   return true;

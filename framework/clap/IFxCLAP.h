@@ -148,6 +148,13 @@ class IFxCLAP : public IFxBase {
   // size and rate); processing lock.
   std::chrono::steady_clock::time_point lastBlock_{};
   std::chrono::steady_clock::duration idleAfter_ = std::chrono::milliseconds(200);
+  // Whether the host holds any parameter value of this instance: it read
+  // one, sent one, or was sent one. Until then a loaded state changes
+  // nothing the host knows, so it is told of no values to read again (a
+  // host restoring a session, Qtractor, would take that as a change by the
+  // user and mark the session modified); processing lock.
+  enum class HostValues { Unknown, Held };
+  HostValues hostValues_ = HostValues::Unknown;
   // An edit queued while the host ran blocks, which then stopped before
   // taking it: the editor's next timer tick tells the host; processing lock.
   bool editAwaitingBlock_ = false;
