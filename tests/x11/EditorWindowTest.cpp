@@ -312,6 +312,31 @@ TEST_P(EditorWindowTest, ReopenedFiftyTimesAndTwoAtOnceLeaveNothingBehind) {
   EXPECT_EQ(display.ClientCount(), clients);
 }
 
+// Opening a saved session: the host restores the state, opens the editor,
+// and may restore the same state again with the editor open. None of it
+// is a change by the user: the plug-in tells the host nothing (no
+// automation or edits, no values to read again, no flush, no port
+// writes), and the editor shows the restored values.
+TEST_P(EditorWindowTest, RestoringAStateAndOpeningTheEditorTellTheHostNothing) {
+  host = NewHost(&frame);
+  const std::array<double, kNumEffectParams> saved = {0.3, 0.8, 0.1, 0.6, 0.0};
+  host->RestoreState(saved);
+  const XWindow editor = OpenEditor(*host, parent);
+  ASSERT_NE(editor, 0u);
+  host->RestoreState(saved);
+  PumpFor(*host, display, 150);
+  EXPECT_EQ(host->Notices(), 0) << host->Name();
+  for (int i = 0; i < kNumEffectParams; ++i) {
+    EXPECT_NEAR(host->Param(i), saved[i], 1e-6) << host->Name() << " " << i;
+  }
+  ExpectShowsHostValues(*host, editor, "after the restore");
+  // A change by the user is told.
+  const Point size = Centre(kSize);
+  Drag(*host, editor, size, {size.x, size.y - 30});
+  PumpFor(*host, display, 50);
+  EXPECT_GT(host->Notices(), 0) << host->Name();
+}
+
 TEST_P(EditorWindowTest, AnIdleEditorPaintsNothing) {
   host = NewHost(&frame);
   const XWindow editor = OpenEditor(*host, parent);

@@ -117,3 +117,11 @@ void ClapEditorHost::SetParam(int index, double normalized) {
               info.min_value + normalized * (info.max_value - info.min_value));
   fx_->Flush(in);
 }
+
+void ClapEditorHost::RestoreState(const std::array<double, kNumEffectParams>& normalized) {
+  fx_->Load(SavedStateBytes(normalized));
+}
+
+int ClapEditorHost::Notices() {
+  return host_.rescans + host_.flushRequests + static_cast<int>(events.size());
+}

@@ -25,6 +25,10 @@ class ClapEditorHost : public EditorHost {
   void Pump() override;
   double Param(int index) override;
   void SetParam(int index, double normalized) override;
+  // The state through the state extension.
+  void RestoreState(const std::array<double, kNumEffectParams>& normalized) override;
+  // Requests to read values again or to flush, and events flushed out.
+  int Notices() override;
 
   bool Hide();
   bool Show();
