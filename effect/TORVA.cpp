@@ -38,16 +38,23 @@ TorvaBinding* CreatePluginInstance(TorvaBinding::HostArgument host) { return new
 
 const PluginIdentity& ModulePluginIdentity() { return kTorvaIdentity; }
 
+void TorvaParams::SetUpParam(int index, IParamRecord& param) {
+  if (index == kBypass) {
+    param.SetUpInteger("Bypass", 1.0, 0.0, 1.0, "", "");
+    return;
+  }
+  for (const ContinuousParam& p : kContinuousParams) {
+    if (p.index != index) continue;
+    param.SetUpNumeric(p.name, p.defaultValue, 0.0, 10.0, 0.1, "", "", 1.0);
+    param.SetShape(1.0);
+  }
+}
+
 TORVA::TORVA(TorvaBinding::HostArgument host)
     : TorvaBinding(host, kTorvaIdentity.effectName, kTorvaIdentity.productName,
                    kTorvaIdentity.makerName, kTorvaIdentity.version, kTorvaIdentity.uniqueId,
                    kTorvaIdentity.makerCode, "1-1 2-2", kNumParams, 1, false, false, false) {
-  GetParam(kBypass)->SetUpInteger("Bypass", 1.0, 0.0, 1.0, "", "");
-  for (const ContinuousParam& p : kContinuousParams) {
-    IParamRecord* param = GetParam(p.index);
-    param->SetUpNumeric(p.name, p.defaultValue, 0.0, 10.0, 0.1, "", "", 1.0);
-    param->SetShape(1.0);
-  }
+  for (int i = 0; i < kNumParams; ++i) SetUpParam(i, *GetParam(i));
   AttachEditor(BuildTorvaEditor(this));
   FillDefaultPresets("-", 1);
 }

@@ -2,7 +2,6 @@
 // host's value events and the editor's edits going out to the host.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -179,21 +178,13 @@ bool IFxCLAP::ValueToText(clap_id id, double value, char* buffer, uint32_t capac
   return true;
 }
 
-// A display text names its value; otherwise the text must start with a
-// number, which is taken as the plain value (clamped into the range).
+// The parameter's one reading of a text, clamped into the range.
 bool IFxCLAP::TextToValue(clap_id id, const char* text, double* value) {
   if (!text || !value || id >= static_cast<clap_id>(NumParams())) return false;
   const IParamRecord* param = GetParam(static_cast<int>(id));
-  int32_t whole = 0;
-  if (param->ValueOfDisplayText(text, &whole)) {
-    *value = whole;
-    return true;
-  }
-  char* end = nullptr;
-  double v = std::strtod(text, &end);
-  if (end == text || !std::isfinite(v)) return false;
-  if (param->displayNegated) v = -v;
-  *value = std::clamp(v, param->minValue, param->maxValue);
+  double plain = 0.0;
+  if (!param->PlainFromText(text, &plain)) return false;
+  *value = std::clamp(plain, param->minValue, param->maxValue);
   return true;
 }
 

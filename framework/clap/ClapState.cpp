@@ -1,5 +1,4 @@
 // The CLAP binding's state extension.
-#include <cmath>
 #include <vector>
 
 #include "framework/clap/ClapCallbacks.h"
@@ -21,16 +20,12 @@ constexpr clap_plugin_state kClapState = {ClapStateCallbacks::state_save,
 
 // ---------------------------------------------------------------- state
 
-// The bytes are the VST3 component state's: the core's state, then the
-// host-bypass flag as a 32-bit integer.
+// The bytes are the VST3 component state's: the core's stored state with the
+// host-bypass flag.
 bool IFxCLAP::SaveState(const clap_ostream* stream) {
   if (!stream || !stream->write || !OnThread(ThreadRole::Main)) return false;
   StateChunk chunk;
-  {
-    ProcessLockGuard guard(Lock());
-    if (!SerializeState(chunk)) return false;
-    chunk.PutInt32(IsBypassed() ? 1 : 0);
-  }
+  if (!WriteStoredState(chunk, BypassField::Int32)) return false;
   const uint8_t* bytes = chunk.Data();
   int64_t left = chunk.Size();
   while (left > 0) {
@@ -42,19 +37,14 @@ bool IFxCLAP::SaveState(const clap_ostream* stream) {
   return true;
 }
 
-// Damaged data is refused whole, before anything changes: a state must be
-// exactly as long as this instance's own, and every parameter value in it
-// finite and inside its range.
+// The stream is all ours: it must be exactly as long as this instance's own
+// stored state, which the core then checks whole before anything changes.
 bool IFxCLAP::LoadState(const clap_istream* stream) {
   if (!stream || !stream->read || !OnThread(ThreadRole::Main)) return false;
-  StateChunk live;
-  {
-    ProcessLockGuard guard(Lock());
-    if (!SerializeState(live)) return false;
-  }
-  const int expected = live.Size() + 4;
-  // One byte more than expected reveals a longer stream.
   StateChunk chunk;
+  if (!WriteStoredState(chunk, BypassField::Int32)) return false;
+  const int expected = chunk.Size();
+  // One byte more than expected reveals a longer stream.
   chunk.Resize(expected + 1);
   int got = 0;
   while (got < expected + 1) {
@@ -66,26 +56,18 @@ bool IFxCLAP::LoadState(const clap_istream* stream) {
   }
   if (got != expected) return false;
   chunk.Resize(expected);
-  std::vector<double> values(static_cast<size_t>(NumParams()));
-  int pos = 0;
-  for (int i = 0; i < NumParams(); ++i) {
-    pos = chunk.GetDouble(&values[static_cast<size_t>(i)], pos);
-    const IParamRecord* param = GetParam(i);
-    const double v = values[static_cast<size_t>(i)];
-    if (pos < 0 || !std::isfinite(v) || v < param->minValue || v > param->maxValue) return false;
-  }
-  int32_t flag = 0;
-  if (chunk.GetInt32(&flag, expected - 4) < 0 || (flag != 0 && flag != 1)) return false;
 
   // Whether values the host holds are now out of date.
   bool stale = false;
   {
     ProcessLockGuard guard(Lock());
+    std::vector<double> before(static_cast<size_t>(NumParams()));
+    for (int i = 0; i < NumParams(); ++i) before[static_cast<size_t>(i)] = GetParam(i)->value;
+    bool bypass = false;
+    if (LoadStoredState(chunk, 0, BypassField::Int32, &bypass) < 0) return false;
+    SetBypassed(bypass);
     for (int i = 0; i < NumParams() && hostValues_ == HostValues::Held; ++i)
-      stale |= GetParam(i)->value != values[static_cast<size_t>(i)];
-    if (UnserializeState(chunk, 0) < 0) return false;
-    SetBypassed(flag != 0);
-    RefreshEditorControls();
+      stale |= GetParam(i)->value != before[static_cast<size_t>(i)];
   }
   if (stale && hostParams_ && hostParams_->rescan) {
     hostParams_->rescan(host_, clap::kParamRescanValues);

@@ -15,9 +15,10 @@
 #include <cstdint>
 
 #include "framework/clap/ClapAbi.h"
+#include "framework/plugbase/HostEditorSession.h"
 #include "framework/plugbase/IFxBase.h"
 
-class IFxCLAP : public IFxBase {
+class IFxCLAP : public IFxBase, private EditorHostServices {
  public:
   // The host record create_plugin received; kept, never called before init.
   using HostArgument = const clap_host*;
@@ -38,9 +39,9 @@ class IFxCLAP : public IFxBase {
   void BeginParameterEdit(int index) override;
   void InformHostOfParameterChange(int index, double normalized) override;
   void EndParameterEdit(int index) override;
-  // Hosts read the size from get_size after create and set_scale; nothing
-  // to request here.
-  void UpdateEditorSize(int, int) override {}
+  // Main thread (the editor's): the editor wants another size (a scale, the
+  // user's grip); an open editor asks the host (gui.request_resize).
+  void UpdateEditorSize(int, int) override { editorSession_.EditorSizeChanged(); }
 
   // The channel count of the main ports in the selected configuration.
   int PortChannels() const { return portChannels_; }
@@ -122,10 +123,17 @@ class IFxCLAP : public IFxBase {
   bool GuiHide();
   void OnTimer(clap_id id);
   void OnFd(int fd);
-  // Opens the editor in the parent window and, for an editor the host must
-  // drive, puts it on the host's timer (and descriptor, when offered).
+  // Opens the editor in the parent window through the session.
   bool OpenEditor();
   void CloseEditor();
+
+  // ---- EditorHostServices: the host's timer-support, posix-fd-support and
+  // gui (main thread, while the editor is open) ----
+  bool StartTimer(int periodMs) override;
+  void StopTimer() override;
+  bool WatchDescriptor(int fd) override;
+  void UnwatchDescriptor() override;
+  bool RequestResize(int width, int height) override;
 
   clap_plugin plugin_;
   const clap_host* host_;
@@ -133,6 +141,7 @@ class IFxCLAP : public IFxBase {
   const clap_host_params* hostParams_ = nullptr;
   const clap_host_timer_support* hostTimers_ = nullptr;
   const clap_host_posix_fd_support* hostFds_ = nullptr;
+  const clap_host_gui* hostGui_ = nullptr;
   const clap_host_thread_check* hostThreads_ = nullptr;
 
   Stage stage_ = Stage::Created;
@@ -163,9 +172,10 @@ class IFxCLAP : public IFxBase {
   enum class GuiStage { None, Created, Shown };
   GuiStage gui_ = GuiStage::None;
   void* parentWindow_ = nullptr;
-  bool windowOpen_ = false;
   clap_id timerId_ = clap::kInvalidId;
   int registeredFd_ = -1;
+  // Declared last: closed before the host records above are forgotten.
+  HostEditorSession editorSession_{*this};
 };
 
 // Defined by the effect: creates the one plug-in class of this module.

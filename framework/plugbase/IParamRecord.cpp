@@ -1,6 +1,8 @@
 #include "framework/plugbase/IParamRecord.h"
 
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -109,6 +111,31 @@ bool IParamRecord::ValueOfDisplayText(const char* t, int32_t* w) const {
     }
   }
   return false;
+}
+
+bool IParamRecord::PlainFromText(const char* text, double* plain) const {
+  if (!text || !plain) return false;
+  int32_t whole = 0;
+  if (ValueOfDisplayText(text, &whole)) {
+    *plain = whole;
+    return true;
+  }
+  const auto skipSpace = [](const char* at) {
+    while (*at != '\0' && std::isspace(static_cast<unsigned char>(*at))) ++at;
+    return at;
+  };
+  const char* start = skipSpace(text);
+  char* end = nullptr;
+  double v = std::strtod(start, &end);
+  if (end == start || !std::isfinite(v)) return false;
+  const char* rest = skipSpace(end);
+  const size_t labelLength = std::strlen(label);
+  if (labelLength > 0 && std::strncmp(rest, label, labelLength) == 0) {
+    rest = skipSpace(rest + labelLength);
+  }
+  if (*rest != '\0') return false;
+  *plain = displayNegated ? -v : v;
+  return true;
 }
 
 std::string IParamRecord::FormatValueText(double v, ParamValueForm form,

@@ -68,4 +68,11 @@ struct IParamRecord {
   const char* DisplayTextFor(int32_t w) const;
   // Finds the whole value whose display text equals t; false when none does.
   bool ValueOfDisplayText(const char* t, int32_t* w) const;
+  // The one reading of a value text, whoever typed or sent it: one of the
+  // display texts, or a decimal number (white space around it and the unit
+  // label after it allowed, nothing else), negated where the display
+  // negates. False for any other text and for a number that is not finite.
+  // `*plain` is the plain value as written, not clamped: a host's entry
+  // clamps it into the range, a command-line tool refuses it when outside.
+  bool PlainFromText(const char* text, double* plain) const;
 };

@@ -250,7 +250,7 @@ VstIntPtr IFxVST::GetChunk(VstInt32 index, void* ptr) {
     ModifyCurrentPreset(nullptr);
     ok = SerializePresets(chunk);
   } else {
-    ok = SerializeState(chunk);
+    ok = WriteStoredState(chunk, BypassField::Absent);
   }
   if (!ok || chunk.Size() == 0) return 0;
   *static_cast<void**>(ptr) = chunk.Data();
@@ -258,45 +258,35 @@ VstIntPtr IFxVST::GetChunk(VstInt32 index, void* ptr) {
 }
 
 // A byte count below 1 or above kMaxChunkBytes is refused before anything is
-// touched: neither the stored chunk nor a parameter changes.
+// touched, and so is a chunk that is short or damaged anywhere: the whole
+// chunk is checked before a parameter or preset changes. The chunk lent by
+// effGetChunk stays as it was; a host may hand back those very bytes.
 VstIntPtr IFxVST::SetChunk(VstInt32 index, VstIntPtr bytes, const void* ptr) {
   if (!ptr || bytes < 1 || bytes > kMaxChunkBytes) return 0;
   const bool bank = index == 0;
-  StateChunk& chunk = bank ? bankChunk_ : programChunk_;
-  // A host may hand back the very bytes effGetChunk lent it: they are copied
-  // out before the held chunk lets go of them.
-  StateChunk incoming;
-  incoming.PutBytes(ptr, static_cast<int>(bytes));
-  chunk = std::move(incoming);
+  StateChunk chunk;
+  chunk.PutBytes(ptr, static_cast<int>(bytes));
   const ChunkHeader::Parsed header = ChunkHeader::Parse(chunk);
+  if (header.bodyPos < 0) return 0;
   int pos;
   if (bank && header.version >= ChunkHeader::kVersion) {
     pos = UnserializePresets(chunk, header.bodyPos);
   } else {
-    pos = UnserializeState(chunk, header.bodyPos);
-    ModifyCurrentPreset(nullptr);
+    pos = LoadStoredState(chunk, header.bodyPos, BypassField::Absent, nullptr);
+    if (pos >= 0) ModifyCurrentPreset(nullptr);
   }
   TORVA_TRACE_OP("IFxVST::SetChunk", "%d %d %d", index, static_cast<int>(bytes), pos);
-  if (pos < 0) return 0;
-  RefreshEditorControls();
-  return 1;
+  return pos < 0 ? 0 : 1;
 }
 
+// A text the parameter cannot read as a value ("abc", "nan") sets nothing.
 VstIntPtr IFxVST::StringToParameter(VstInt32 index, const char* text) {
-  IParamRecord* param = GetParam(index);
+  const IParamRecord* param = GetParam(index);
   if (!param) return 0;
   if (!text) return 1;
-  double value;
-  if (!param->displayTexts.empty()) {
-    int32_t whole = 0;
-    if (!param->ValueOfDisplayText(text, &whole)) return 0;
-    value = whole;
-  } else {
-    value = std::atof(text);
-    if (param->displayNegated) value = -value;
-  }
-  // "nan" and "inf" read as numbers but set nothing.
-  return SetParameterFromHost(index, value, ParamValueForm::Plain) ? 1 : 0;
+  double plain = 0.0;
+  if (!param->PlainFromText(text, &plain)) return 0;
+  return SetParameterFromHost(index, plain, ParamValueForm::Plain) ? 1 : 0;
 }
 
 VstIntPtr IFxVST::GetPinProperties(bool input, VstInt32 index, VstPinProperties* pin) {

@@ -1,7 +1,5 @@
 #include "framework/vst3/IFxParameter.h"
 
-#include <cstdlib>
-
 #include "framework/vst3/Vst3Text.h"
 
 namespace {
@@ -25,7 +23,9 @@ IFxParameter::IFxParameter(const IParamRecord* record, vst3::ParamID id, vst3::U
 bool IFxParameter::FromString(const vst3::TChar* text, vst3::ParamValue& normalized) const {
   char buffer[128];
   vst3::NarrowText(buffer, sizeof buffer, text);
-  normalized = record_->NormalizedFromPlain(std::strtod(buffer, nullptr));
+  double plain = 0.0;
+  if (!record_->PlainFromText(buffer, &plain)) return false;
+  normalized = record_->NormalizedFromPlain(plain);
   return true;
 }
 

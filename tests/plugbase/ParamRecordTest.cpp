@@ -186,4 +186,46 @@ TEST(ParamRecord, DisplayTexts) {
   EXPECT_EQ(p.UnitText(), "dB");
 }
 
+// The one reading of a value text every host entry and tool uses.
+TEST(ParamRecord, PlainFromText) {
+  IParamRecord mode;
+  mode.SetUpInteger("Mode", 0, 0, 3, "dB", "");
+  mode.AddDisplayText(0, "Off");
+  IParamRecord negated = Knob();
+  negated.displayNegated = true;
+  const struct {
+    const IParamRecord* param;
+    const char* text;
+    bool read;
+    double plain;
+  } cases[] = {
+      {&mode, "Off", true, 0.0},       // a display text
+      {&mode, "2", true, 2.0},         // a number beside display texts
+      {&mode, " 2 dB ", true, 2.0},    // white space and the unit label
+      {&mode, "2 dB dB", false, 0.0},  // the label once only
+      {&mode, "2 Hz", false, 0.0},     // another unit
+      {&mode, "7", true, 7.0},         // outside the range: as written
+      {&mode, "off", false, 0.0},      // display texts match exactly
+      {&negated, "3.5", true, -3.5},   // negated as displayed
+      {&negated, "", false, 0.0},      {&negated, "abc", false, 0.0},
+      {&negated, "5abc", false, 0.0},  {&negated, "nan", false, 0.0},
+      {&negated, "1e999", false, 0.0},  // overflows to an infinity
+      {&negated, "-inf", false, 0.0},
+  };
+  for (const auto& c : cases) {
+    double plain = 0.0;
+    EXPECT_EQ(c.param->PlainFromText(c.text, &plain), c.read) << c.text;
+    if (c.read) EXPECT_EQ(plain, c.plain) << c.text;
+  }
+  double plain = 0.0;
+  EXPECT_FALSE(mode.PlainFromText(nullptr, &plain));
+  // Every value text the record writes reads back as its value.
+  const IParamRecord knob = Knob();
+  for (int k = 0; k <= 100; ++k) {
+    const std::string text = knob.FormatValueText(k / 10.0, ParamValueForm::Plain);
+    ASSERT_TRUE(knob.PlainFromText(text.c_str(), &plain)) << text;
+    EXPECT_DOUBLE_EQ(plain, k / 10.0) << text;
+  }
+}
+
 }  // namespace

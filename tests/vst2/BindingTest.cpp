@@ -569,7 +569,7 @@ TEST_F(Vst2Binding, DisplayTextsDecideTextEntryAndLabels) {
   } cases[] = {
       {"On", 1, "On", ""},
       {"Maybe", 0, "On", ""},
-      {"1", 0, "On", ""},
+      {"1", 1, "On", ""},
       {"Off", 1, "Off", ""},
   };
   for (const auto& c : cases) {

@@ -446,15 +446,13 @@ TEST_F(Vst2Dispatcher, StringToParameter) {
       {2, "2.5", 1, "2.5"},
       {0, "-3", 1, "0.0"},
       {4, "0", 1, "0"},
-#ifdef _WIN32
-      // The Windows C library reads no number from "nan": 0.
-      {2, "nan", 1, "0.0"},
-      {2, "2.5", 1, "2.5"},
-#else
-      // The GNU C library reads a NaN, which must not reach the parameter.
+      // Read as a NaN or as no number at all, by the C library: either way
+      // nothing reaches the parameter.
       {2, "nan", 0, "2.5"},
-#endif
-      {2, "abc", 1, "0.0"},
+      {2, "abc", 0, "2.5"},
+      {2, "1e999", 0, "2.5"},
+      {2, " 7.5 ", 1, "7.5"},
+      {2, "7.5x", 0, "7.5"},
       {1, nullptr, 1, "5.0"},
       {5, "1", 0, nullptr},
       {-1, nullptr, 0, nullptr},

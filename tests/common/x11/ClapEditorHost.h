@@ -23,6 +23,8 @@ class ClapEditorHost : public EditorHost {
   void Close() override;
   // Due timers, readable descriptors, then a flush if one was requested.
   void Pump() override;
+  bool ReportedSize(int* width, int* height) override;
+  void HostResized(int width, int height) override;
   double Param(int index) override;
   void SetParam(int index, double normalized) override;
   // The state through the state extension.

@@ -38,6 +38,8 @@ class Lv2EditorHost : public EditorHost {
   void Close() override;
   // One idle call while a UI is open.
   void Pump() override;
+  bool ReportedSize(int* width, int* height) override;
+  void HostResized(int width, int height) override;
   double Param(int index) override;
   // Sets the host's port and reports it to an open UI.
   void SetParam(int index, double normalized) override;
