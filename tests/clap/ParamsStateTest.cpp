@@ -113,6 +113,14 @@ void SetValues(ClapInstance& fx, const double (&values)[kNumParams]) {
   fx.Flush(events);
 }
 
+// The state an instance saves with these values.
+std::vector<uint8_t> StateWith(const double (&values)[kNumParams]) {
+  TestHost host;
+  ClapInstance fx(host);
+  SetValues(fx, values);
+  return fx.Save();
+}
+
 TEST(ClapState, RoundTripsThroughOneByteStreamsToIdenticalBytes) {
   const double values[kNumParams] = {2.5, 7.0, 0.3, 9.9, 0.0};
   TestHost host;
@@ -141,11 +149,9 @@ TEST(ClapState, RoundTripsThroughOneByteStreamsToIdenticalBytes) {
 // new values there, Qtractor marks the session it just opened modified.
 TEST(ClapState, TellsTheHostOnlyOfChangesToValuesItHolds) {
   const double values[kNumParams] = {2.5, 7.0, 0.3, 9.9, 0.0};
-  TestHost sourceHost;
-  ClapInstance source(sourceHost);
-  SetValues(source, values);
-  const std::vector<uint8_t> saved = source.Save();
-  const std::vector<uint8_t> defaults = ClapInstance(sourceHost).Save();
+  const std::vector<uint8_t> saved = StateWith(values);
+  const double defaultValues[kNumParams] = {0.0, 5.0, 5.0, 5.0, 1.0};
+  const std::vector<uint8_t> defaults = StateWith(defaultValues);
 
   enum class Before { Nothing, ReadAValue, SentAValue, ReadTheSameValues };
   struct Case {
@@ -193,10 +199,8 @@ TEST(ClapState, TellsTheHostOnlyOfChangesToValuesItHolds) {
 // A state can arrive while the audio thread processes.
 TEST(ClapState, LoadsWhileProcessing) {
   const double values[kNumParams] = {1.0, 2.0, 3.0, 4.0, 1.0};
+  const std::vector<uint8_t> saved = StateWith(values);
   TestHost host;
-  ClapInstance source(host);
-  SetValues(source, values);
-  const std::vector<uint8_t> saved = source.Save();
   ClapInstance fx(host);
   ASSERT_TRUE(fx.Activate(44100.0, 256));
   ASSERT_TRUE(fx.Start());
