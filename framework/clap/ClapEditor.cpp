@@ -240,8 +240,21 @@ bool IFxCLAP::RequestResize(int width, int height) {
                                   static_cast<uint32_t>(height));
 }
 
+// An edit made while the host ran blocks, which then stopped before taking
+// it (a switch clicked just as the transport stops), is told the idle
+// host's way from here.
 void IFxCLAP::OnTimer(clap_id id) {
-  if (id == timerId_) editorSession_.OnTimer();
+  if (id != timerId_) return;
+  editorSession_.OnTimer();
+  IdleNotice notice = IdleNotice::None;
+  {
+    ProcessLockGuard guard(Lock());
+    if (editAwaitingBlock_ && !HostRunsBlocks()) {
+      editAwaitingBlock_ = false;
+      notice = IdleNotice::FlushAndValues;
+    }
+  }
+  NotifyIdleHost(notice);
 }
 
 void IFxCLAP::OnFd(int fd) {

@@ -11,6 +11,7 @@
 // offers thread-check, a call on the wrong thread gets the format's failure
 // answer and changes nothing.
 #include <array>
+#include <chrono>
 #include <cstdint>
 
 #include "framework/clap/ClapAbi.h"
@@ -85,6 +86,18 @@ class IFxCLAP : public IFxBase, private EditorHostServices {
   void ApplyEvent(const clap_event_header* event);
   // Lock held. Every queued editor edit into `out`, in order, at time 0.
   void PushPendingEdits(const clap_output_events* out);
+  // Lock held. Whether the host runs blocks now: started, and a block (or
+  // the start) within the last idleAfter_. Qtractor keeps an instance
+  // started while its transport is stopped but calls neither process nor
+  // flush then, not even after request_flush.
+  bool HostRunsBlocks();
+  // What an editor edit tells a host that runs no blocks.
+  enum class IdleNotice { None, Flush, FlushAndValues };
+  // Main thread, lock not held (the host may call back at once). Asks for
+  // the flush the format provides and, for a new value, tells the host to
+  // read the values again: a host that answers the flush only once it runs
+  // blocks again still shows the editor's value now.
+  void NotifyIdleHost(IdleNotice notice);
 
   // ---- params ----
   bool ParamInfo(uint32_t index, clap_param_info* info);
@@ -139,6 +152,21 @@ class IFxCLAP : public IFxBase, private EditorHostServices {
   // Editor edits waiting for the next process or flush; processing lock.
   std::array<PendingEdit, 256> pending_{};
   int numPending_ = 0;
+  // When the audio thread last ran a block or was started, and how long
+  // after it the host counts as idle (longer than a block at the activated
+  // size and rate); processing lock.
+  std::chrono::steady_clock::time_point lastBlock_{};
+  std::chrono::steady_clock::duration idleAfter_ = std::chrono::milliseconds(200);
+  // Whether the host holds any parameter value of this instance: it read
+  // one, sent one, or was sent one. Until then a loaded state changes
+  // nothing the host knows, so it is told of no values to read again (a
+  // host restoring a session, Qtractor, would take that as a change by the
+  // user and mark the session modified); processing lock.
+  enum class HostValues { Unknown, Held };
+  HostValues hostValues_ = HostValues::Unknown;
+  // An edit queued while the host ran blocks, which then stopped before
+  // taking it: the editor's next timer tick tells the host; processing lock.
+  bool editAwaitingBlock_ = false;
 
   // Editor state, main thread only.
   enum class GuiStage { None, Created, Shown };

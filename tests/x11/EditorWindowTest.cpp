@@ -414,6 +414,31 @@ TEST_P(EditorWindowTest, ReopenedFiftyTimesAndTwoAtOnceLeaveNothingBehind) {
   EXPECT_EQ(display.ClientCount(), clients);
 }
 
+// Opening a saved session: the host restores the state, opens the editor,
+// and may restore the same state again with the editor open. None of it
+// is a change by the user: the plug-in tells the host nothing (no
+// automation or edits, no values to read again, no flush, no port
+// writes), and the editor shows the restored values.
+TEST_P(EditorWindowTest, RestoringAStateAndOpeningTheEditorTellTheHostNothing) {
+  host = NewHost(&frame);
+  const std::array<double, kNumEffectParams> saved = {0.3, 0.8, 0.1, 0.6, 0.0};
+  host->RestoreState(saved);
+  const XWindow editor = OpenEditor(*host, parent);
+  ASSERT_NE(editor, 0u);
+  host->RestoreState(saved);
+  PumpFor(*host, display, 150);
+  EXPECT_EQ(host->Notices(), 0) << host->Name();
+  for (int i = 0; i < kNumEffectParams; ++i) {
+    EXPECT_NEAR(host->Param(i), saved[i], 1e-6) << host->Name() << " " << i;
+  }
+  ExpectShowsHostValues(*host, editor, "after the restore");
+  // A change by the user is told.
+  const Point size = Centre(kSize);
+  Drag(*host, editor, size, {size.x, size.y - 30});
+  PumpFor(*host, display, 50);
+  EXPECT_GT(host->Notices(), 0) << host->Name();
+}
+
 TEST_P(EditorWindowTest, AnIdleEditorPaintsNothing) {
   host = NewHost(&frame);
   const XWindow editor = OpenEditor(*host, parent);
@@ -563,7 +588,8 @@ TEST_P(ClapEditorTest, EditorGesturesReachTheHostAsOutputEvents) {
   EXPECT_EQ(Kinds(Clap().events, kParamBypass), "bve");
 }
 
-// Processing: no flush is requested, the next block carries the events.
+// While the host runs blocks: no flush is requested and no values are to
+// be read again; a following block carries the events.
 TEST_P(ClapEditorTest, WhileProcessingTheEventsLeaveWithTheNextBlock) {
   host = NewHost(&frame);
   const XWindow editor = OpenEditor(*host, parent);
@@ -571,17 +597,72 @@ TEST_P(ClapEditorTest, WhileProcessingTheEventsLeaveWithTheNextBlock) {
   claphost::ClapInstance& fx = Clap().Instance();
   ASSERT_TRUE(fx.Activate(44100.0, 64));
   ASSERT_TRUE(fx.Start());
-  const int requests = Clap().Host().flushRequests;
-  display.Click(editor, Centre(kBypassSwitch).x, Centre(kBypassSwitch).y);
-  PumpFor(*host, display, 50);
-  EXPECT_EQ(Clap().Host().flushRequests, requests);
   claphost::AudioBlock block(2, 64, claphost::SampleSize::Single, claphost::Placement::Separate);
   claphost::OutputEvents out;
   ASSERT_EQ(fx.Process(block, 64, nullptr, &out), clap::kProcessContinue);
+  const int requests = Clap().Host().flushRequests;
+  const int rescans = Clap().Host().rescans;
+  display.Click(editor, Centre(kBypassSwitch).x, Centre(kBypassSwitch).y);
+  for (int i = 0; i < 10; ++i) {
+    PumpFor(*host, display, 5);
+    ASSERT_EQ(fx.Process(block, 64, nullptr, &out), clap::kProcessContinue);
+  }
+  EXPECT_EQ(Clap().Host().flushRequests, requests);
+  EXPECT_EQ(Clap().Host().rescans, rescans);
   EXPECT_EQ(Kinds(out.events, kParamBypass), "bve");
   for (const claphost::OutEvent& e : out.events) EXPECT_LT(e.time, 64u);
   fx.Stop();
   fx.Deactivate();
+}
+
+// A host that runs no blocks and answers no flush until its engine runs
+// again: Qtractor with the transport stopped calls neither process nor
+// flush, whether it never started the instance or started it and then
+// stopped calling process (it never calls stop_processing). An editor drag
+// still reaches it at once, as values to read again; the gesture follows
+// with the first block once the host runs again.
+TEST_P(ClapEditorTest, EditsReachAHostThatRunsNoBlocks) {
+  enum class Pattern { ActivatedNeverStarted, StartedThenBlocksStop };
+  for (Pattern pattern : {Pattern::ActivatedNeverStarted, Pattern::StartedThenBlocksStop}) {
+    const char* what = pattern == Pattern::ActivatedNeverStarted ? "never started"
+                                                                 : "blocks stopped";
+    host = NewHost(&frame);
+    Clap().flushRequests = ClapEditorHost::FlushRequests::Ignored;
+    const XWindow editor = OpenEditor(*host, parent);
+    ASSERT_NE(editor, 0u) << what;
+    claphost::ClapInstance& fx = Clap().Instance();
+    ASSERT_TRUE(fx.Activate(48000.0, 512)) << what;
+    claphost::AudioBlock block(2, 512, claphost::SampleSize::Single, claphost::Placement::Separate);
+    if (pattern == Pattern::StartedThenBlocksStop) {
+      ASSERT_TRUE(fx.Start());
+      for (int i = 0; i < 3; ++i) ASSERT_EQ(fx.Process(block, 512), clap::kProcessContinue);
+      // Longer than any pause between blocks of a host that runs.
+      PumpFor(*host, display, 400);
+    }
+    const int rescans = Clap().Host().rescans;
+    const Point size = Centre(kSize);
+    Drag(*host, editor, size, {size.x, size.y - 40});
+    PumpFor(*host, display, 50);
+    EXPECT_GT(Clap().Host().rescans, rescans) << what;
+    EXPECT_EQ(Clap().Host().lastRescanFlags, clap::kParamRescanValues) << what;
+    EXPECT_TRUE(Clap().events.empty()) << what << ": the host flushed nothing";
+    const double shown = fx.Value(kParamSize);
+    EXPECT_NE(shown, 5.0) << what << ": the value the host reads is the editor's";
+
+    if (pattern == Pattern::ActivatedNeverStarted) {
+      ASSERT_TRUE(fx.Start());
+    }
+    claphost::OutputEvents out;
+    ASSERT_EQ(fx.Process(block, 512, nullptr, &out), clap::kProcessContinue);
+    const std::string kinds = Kinds(out.events, kParamSize);
+    ASSERT_GE(kinds.size(), 3u) << what;
+    EXPECT_EQ(kinds.front(), 'b') << what;
+    EXPECT_EQ(kinds.back(), 'e') << what;
+    EXPECT_EQ(out.events[out.events.size() - 2].value, shown) << what;
+    fx.Stop();
+    fx.Deactivate();
+    host.reset();
+  }
 }
 
 // A host change through flush shows in the window by the next redraw.

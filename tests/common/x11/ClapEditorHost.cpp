@@ -101,7 +101,7 @@ void ClapEditorHost::Pump() {
     if (poll(&p, 1, 0) > 0 && (p.revents & POLLIN))
       fds->on_fd(fx_->Plugin(), fd, clap::kPosixFdRead);
   }
-  if (host_.flushRequests > flushesDone_) {
+  if (flushRequests == FlushRequests::Answered && host_.flushRequests > flushesDone_) {
     flushesDone_ = host_.flushRequests;
     OutputEvents out;
     fx_->Flush(InputEvents(), &out);
@@ -123,6 +123,14 @@ void ClapEditorHost::SetParam(int index, double normalized) {
   in.AddValue(0, static_cast<clap_id>(index),
               info.min_value + normalized * (info.max_value - info.min_value));
   fx_->Flush(in);
+}
+
+void ClapEditorHost::RestoreState(const std::array<double, kNumEffectParams>& normalized) {
+  fx_->Load(SavedStateBytes(normalized));
+}
+
+int ClapEditorHost::Notices() {
+  return host_.rescans + host_.flushRequests + static_cast<int>(events.size());
 }
 
 bool ClapEditorHost::ReportedSize(int* width, int* height) {

@@ -93,6 +93,10 @@ void Lv2EditorHost::SetParam(int index, double normalized) {
                 static_cast<float>(ranges_->GetParam(index)->PlainFromNormalized(normalized)));
 }
 
+void Lv2EditorHost::RestoreState(const std::array<double, kNumEffectParams>& normalized) {
+  for (int i = 0; i < kNumEffectParams; ++i) SetParam(i, normalized[i]);
+}
+
 void Lv2EditorHost::SendPortValue(uint32_t port, float value) {
   if (port >= kFirstControlPort && port - kFirstControlPort < ports_.size()) {
     ports_[port - kFirstControlPort] = value;

@@ -354,6 +354,23 @@ class Vst2EditorHost : public EditorHost {
   }
   double Param(int index) override { return fx_.GetParameter(index); }
   void SetParam(int index, double v) override { fx_.SetParameter(index, static_cast<float>(v)); }
+  // Hosts without the plug-in's chunk set each parameter; with it they
+  // hand the chunk back.
+  void RestoreState(const std::array<double, kNumEffectParams>& normalized) override {
+    for (int i = 0; i < kNumEffectParams; ++i) SetParam(i, normalized[i]);
+    if (fx_.effect->flags & effFlagsProgramChunks) {
+      void* data = nullptr;
+      const VstIntPtr size = fx_.Dispatch(effGetChunk, 0, 0, &data);
+      if (size > 0 && data) {
+        std::vector<uint8_t> chunk(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+        fx_.Dispatch(effSetChunk, 0, size, chunk.data());
+      }
+    }
+  }
+  int Notices() override {
+    return fx_.host.Count(audioMasterAutomate) + fx_.host.Count(audioMasterBeginEdit) +
+           fx_.host.Count(audioMasterEndEdit);
+  }
 
  private:
   HostedEffect fx_;
@@ -411,6 +428,16 @@ class Vst3EditorHost : public EditorHost {
   void SetParam(int index, double v) override {
     session_.controller->setParamNormalized(static_cast<vst3::ParamID>(index), v);
   }
+  // The host's order: the component's state, then the same bytes to the
+  // controller.
+  void RestoreState(const std::array<double, kNumEffectParams>& normalized) override {
+    const std::vector<uint8_t> bytes = SavedStateBytes(normalized);
+    host::MemoryStream forComponent(bytes);
+    session_.component->setState(&forComponent);
+    host::MemoryStream forController(bytes);
+    session_.controller->setComponentState(&forController);
+  }
+  int Notices() override { return handler_.calls; }
 
  private:
   vst3::IPlugView* View() {
@@ -418,12 +445,28 @@ class Vst3EditorHost : public EditorHost {
     return view_;
   }
   host::PluginSession session_;
+  host::ComponentHandler handler_;
+  bool handlerSet_ = session_.controller &&
+                     session_.controller->setComponentHandler(&handler_) == vst3::kResultOk;
   RunLoopFrame* frame_;
   vst3::IPlugView* view_ = nullptr;
   bool open_ = false;
 };
 
 }  // namespace
+
+std::vector<uint8_t> SavedStateBytes(const std::array<double, kNumEffectParams>& normalized) {
+  std::unique_ptr<IFxOffline> effect(CreatePluginInstance(nullptr));
+  std::vector<uint8_t> bytes;
+  for (int i = 0; i < kNumEffectParams; ++i) {
+    const double plain = effect->GetParam(i)->PlainFromNormalized(normalized[i]);
+    uint8_t raw[8];
+    std::memcpy(raw, &plain, 8);
+    bytes.insert(bytes.end(), raw, raw + 8);
+  }
+  bytes.insert(bytes.end(), 4, 0);
+  return bytes;
+}
 
 std::unique_ptr<EditorHost> MakeVst2Host() { return std::make_unique<Vst2EditorHost>(); }
 std::unique_ptr<EditorHost> MakeVst3Host(RunLoopFrame* frame) {

@@ -142,6 +142,12 @@ class EditorHost {
   // The host's view of a parameter, normalized.
   virtual double Param(int index) = 0;
   virtual void SetParam(int index, double normalized) = 0;
+  // A saved state with every parameter at `normalized`, restored the way
+  // the format's hosts restore a session.
+  virtual void RestoreState(const std::array<double, kNumEffectParams>& normalized) = 0;
+  // How often the plug-in has told the host of a change so far: automation
+  // and edits, requests to read values again or to flush, port writes.
+  virtual int Notices() = 0;
   // The size the plug-in reports for its editor window (VST2 effEditGetRect,
   // VST3 getSize, CLAP get_size, LV2 its last ui:resize).
   virtual bool ReportedSize(int* width, int* height) = 0;
@@ -154,6 +160,11 @@ class EditorHost {
   // that agrees resizes its window and answers true. Unset: refused.
   std::function<bool(int, int)> resizeRequest;
 };
+
+// The state the VST3 component and the CLAP plug-in save, with every
+// parameter at `normalized`: the plain values as little-endian doubles,
+// then the host-bypass flag (off) as a 32-bit integer.
+std::vector<uint8_t> SavedStateBytes(const std::array<double, kNumEffectParams>& normalized);
 
 std::unique_ptr<EditorHost> MakeVst2Host();
 std::unique_ptr<EditorHost> MakeVst3Host(RunLoopFrame* frame);
