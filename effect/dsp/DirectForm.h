@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "dspmath/DoubleDouble.h"
 #include "dspmath/DspMath.h"
@@ -55,6 +57,54 @@ inline V AnalogPolynomial(const double (&row)[kTermCount], const ControlTerms<V>
   return sum;
 }
 
+// The same sums per frame while a control glides, unrolled at compile time
+// from the tables (a row, a matrix entry or a cell that is 0 costs nothing),
+// so a frame's update is the bare products and sums.
+namespace direct_form {
+
+// Row k of the A (or B) table as a compile-time source of cells.
+template <class Terms, bool kNumerator, int k>
+struct Row {
+  static constexpr double At(int t) { return kNumerator ? Terms::kB[k][t] : Terms::kA[k][t]; }
+  static constexpr bool Used() {
+    for (int t = 0; t < kTermCount; ++t) {
+      if (At(t) != 0.0) return true;
+    }
+    return false;
+  }
+};
+
+template <class R, class V, std::size_t... t>
+inline V Analog(const ControlTerms<V>& c, std::index_sequence<t...>) {
+  V sum = V(R::At(kTermOne));
+  ((R::At(t + 1) != 0.0 ? (void)(sum += V(R::At(t + 1)) * c.term[t + 1]) : (void)0), ...);
+  return sum;
+}
+
+// Adds column k's terms (M[j][k]·A_k)·fs^k to every a[j] (or b[j]).
+template <class Terms, bool kNumerator, int k, class V, std::size_t... j>
+inline void AddColumn(const ControlTerms<V>& c, V power, V (&out)[Terms::kOrder + 1],
+                      std::index_sequence<j...>) {
+  using R = Row<Terms, kNumerator, k>;
+  if constexpr (R::Used()) {
+    constexpr auto& M = BilinearMatrix<Terms::kOrder>::kM;
+    const V analog = Analog<R>(c, std::make_index_sequence<kTermCount - 1>());
+    ((M[j][k] != 0.0 ? (void)(out[j] += (V(M[j][k]) * analog) * power) : (void)0), ...);
+  }
+}
+
+template <class Terms, class V, std::size_t... k>
+inline void AddColumns(const RatePowers& fs, const ControlTerms<V>& c, V (&a)[Terms::kOrder + 1],
+                       V (&b)[Terms::kOrder + 1], std::index_sequence<k...>) {
+  constexpr auto rows = std::make_index_sequence<Terms::kOrder + 1>();
+  // k ascending: each a[j] and b[j] sums its terms in the reference's order.
+  ((AddColumn<Terms, false, static_cast<int>(k)>(c, V(fs.power[k]), a, rows),
+    AddColumn<Terms, true, static_cast<int>(k)>(c, V(fs.power[k]), b, rows)),
+   ...);
+}
+
+}  // namespace direct_form
+
 // a[j] = Σ_k (M[j][k]·A_k)·fs^k and b[j] likewise, k ascending; zero matrix
 // entries and all-zero table rows are skipped on the same grounds.
 template <class Terms, class V>
@@ -62,26 +112,12 @@ inline void DirectFormCoefficients(const RatePowers& fs, V p, V q, V (&a)[Terms:
                                    V (&b)[Terms::kOrder + 1]) {
   constexpr int N = Terms::kOrder;
   static_assert(N <= RatePowers::kMaxOrder, "a section above the powers kept");
-  constexpr auto& M = BilinearMatrix<N>::kM;
-  const ControlTerms<V> controls(p, q);
   for (int j = 0; j <= N; ++j) {
     a[j] = V(0.0);
     b[j] = V(0.0);
   }
-  for (int k = 0; k <= N; ++k) {
-    const V power = V(fs.power[k]);
-    const V analogA = AnalogPolynomial(Terms::kA[k], controls);
-    for (int j = 0; j <= N; ++j) {
-      if (M[j][k] != 0.0) a[j] += (V(M[j][k]) * analogA) * power;
-    }
-    bool rowB = false;
-    for (int t = 0; t < kTermCount; ++t) rowB = rowB || Terms::kB[k][t] != 0.0;
-    if (!rowB) continue;
-    const V analogB = AnalogPolynomial(Terms::kB[k], controls);
-    for (int j = 0; j <= N; ++j) {
-      if (M[j][k] != 0.0) b[j] += (V(M[j][k]) * analogB) * power;
-    }
-  }
+  direct_form::AddColumns<Terms>(fs, ControlTerms<V>(p, q), a, b,
+                                 std::make_index_sequence<N + 1>());
 }
 
 // One sample of y = (b1·x1 + b0·x + b2·x2 + … + bN·xN − a1·y1 − … − aN·yN) / a0,
