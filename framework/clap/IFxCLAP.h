@@ -54,7 +54,12 @@ class IFxCLAP : public IFxBase {
     int index;
     double value;
   };
-  friend struct ClapCallbacks;
+  // The host's tables, one struct per concern, each in its own file.
+  friend struct ClapPluginCallbacks;
+  friend struct ClapPortCallbacks;
+  friend struct ClapParamCallbacks;
+  friend struct ClapStateCallbacks;
+  friend struct ClapGuiCallbacks;
 
   // The host's answer where it offers thread-check, true otherwise.
   bool OnThread(ThreadRole role) const;

@@ -149,6 +149,8 @@ bool IFxBase::GetMidiNoteName(int, char* name) {
 
 bool IFxBase::SerializeState(StateChunk& chunk) { return SerializeParams(chunk); }
 
+int IFxBase::CheckState(const StateChunk& chunk, int pos) const { return CheckParams(chunk, pos); }
+
 int IFxBase::UnserializeState(const StateChunk& chunk, int pos) {
   return UnserializeParams(chunk, pos);
 }

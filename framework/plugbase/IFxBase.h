@@ -16,6 +16,10 @@
 class IEditorLink;
 class IHostDrivenEditor;
 
+// Whether a format's stored state carries the host-bypass flag after the
+// parameter state (VST3, CLAP) or not (VST2 programs and banks).
+enum class BypassField { Absent, Int32 };
+
 // Plug-in format codes.
 enum : int32_t { kPluginFormatVST2 = 0, kPluginFormatVST3 = 1, kPluginFormatCLAP = 2 };
 
@@ -61,7 +65,11 @@ class IFxBase {
   virtual bool GetMidiNoteName(int note, char* name);
   // Lock taken inside. Default: the parameter values.
   virtual bool SerializeState(StateChunk& chunk);
-  // Lock taken inside. Returns the position after the state, or -1.
+  // Checks the state at `pos` whole and changes nothing: the position after
+  // it, or -1 when any of it is missing or damaged. Default: CheckParams.
+  virtual int CheckState(const StateChunk& chunk, int pos) const;
+  // Lock taken inside. Whole or not at all: a state CheckState refuses
+  // changes nothing and answers -1; otherwise the position after it.
   virtual int UnserializeState(const StateChunk& chunk, int pos);
   // True when every stored double, narrowed to float, is within 1e-5 of the
   // current value narrowed to float.
@@ -174,8 +182,28 @@ class IFxBase {
   const IParamRecord* GetParam(int index) const;
 
   // ---- State and presets (lock: see each) ----
-  bool SerializeParams(StateChunk& chunk);                  // takes the lock
-  int UnserializeParams(const StateChunk& chunk, int pos);  // takes the lock
+  bool SerializeParams(StateChunk& chunk);  // takes the lock
+  // One double per parameter, each finite: the position after them, or -1.
+  // A finite value outside its parameter's range passes; it is clamped when
+  // applied.
+  int CheckParams(const StateChunk& chunk, int pos) const;
+  // Takes the lock. Refuses (-1, nothing changed) what CheckParams refuses;
+  // otherwise every value clamped into its range, then ParamChanged for
+  // every parameter in index order.
+  int UnserializeParams(const StateChunk& chunk, int pos);
+
+  // The stored state every format keeps for an instance: the state above,
+  // followed where the format has one by the host-bypass flag as a 32-bit
+  // integer (0 or 1). Any host thread; the lock is taken inside.
+  bool WriteStoredState(StateChunk& chunk, BypassField field);
+  // Reads and checks the whole stored state at `pos` before anything
+  // changes, then applies it in one step under the lock: the state, the
+  // editor's controls, and the flag into `bypass` for the binding to apply
+  // (the binding holds the lock across both to keep it one step). A stored
+  // state that is short or damaged changes nothing and answers -1, which the
+  // binding turns into its format's failure answer. Otherwise the position
+  // after it.
+  int LoadStoredState(const StateChunk& chunk, int pos, BypassField field, bool* bypass);
   // Clears the chunk and writes the program and bank chunk header
   // (ChunkHeader).
   static void InitChunkWithVersion(StateChunk& chunk);

@@ -1,7 +1,9 @@
 // State chunks and presets of IFxBase: the parameter body, the chunk header
 // and the preset bank.
-#include <cstring>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "framework/plugbase/ChunkHeader.h"
 #include "framework/plugbase/FixedText.h"
@@ -14,18 +16,49 @@ bool IFxBase::SerializeParams(StateChunk& chunk) {
   return true;
 }
 
-int IFxBase::UnserializeParams(const StateChunk& chunk, int pos) {
-  ProcessLockGuard guard(lock_);
+int IFxBase::CheckParams(const StateChunk& chunk, int pos) const {
   for (int i = 0; i < NumParams() && pos >= 0; ++i) {
     double v = 0.0;
-    int next = chunk.GetDouble(&v, pos);
-    if (next < 0) v = 0.0;
-    pos = next;
+    pos = chunk.GetDouble(&v, pos);
+    if (!std::isfinite(v)) return -1;
+  }
+  return pos;
+}
+
+int IFxBase::UnserializeParams(const StateChunk& chunk, int pos) {
+  const int end = CheckParams(chunk, pos);
+  if (end < 0) return -1;
+  ProcessLockGuard guard(lock_);
+  for (int i = 0; i < NumParams(); ++i) {
+    double v = 0.0;
+    pos = chunk.GetDouble(&v, pos);
     TORVA_TRACE_OP("IFxBase::UnserializeParams", "%d %s %f", i, params_[i]->name, v);
     params_[i]->SetPlainClamped(v);
   }
   for (int i = 0; i < NumParams(); ++i) ParamChanged(i);
-  return pos;
+  return end;
+}
+
+bool IFxBase::WriteStoredState(StateChunk& chunk, BypassField field) {
+  ProcessLockGuard guard(lock_);
+  if (!SerializeState(chunk)) return false;
+  if (field == BypassField::Int32) chunk.PutInt32(IsBypassed() ? 1 : 0);
+  return true;
+}
+
+int IFxBase::LoadStoredState(const StateChunk& chunk, int pos, BypassField field, bool* bypass) {
+  int end = CheckState(chunk, pos);
+  int32_t flag = 0;
+  if (field == BypassField::Int32) {
+    end = chunk.GetInt32(&flag, end);
+    if (flag != 0 && flag != 1) return -1;
+  }
+  if (end < 0) return -1;
+  ProcessLockGuard guard(lock_);
+  if (UnserializeState(chunk, pos) < 0) return -1;
+  RefreshEditorControls();
+  if (bypass) *bypass = flag != 0;
+  return end;
 }
 
 void IFxBase::InitChunkWithVersion(StateChunk& chunk) { ChunkHeader::Write(chunk); }
@@ -44,37 +77,38 @@ bool IFxBase::SerializePresets(StateChunk& chunk) {
   return ok;
 }
 
+// The whole bank is read and checked before any preset changes: a record
+// whose name, flag or state is missing or damaged refuses the bank.
 int IFxBase::UnserializePresets(const StateChunk& chunk, int pos) {
-  // One name buffer for the whole call: a record whose name cannot be read
-  // receives the name read last.
-  char name[256] = "";
-  for (size_t i = 0; i < presets_.size() && pos >= 0; ++i) {
-    IPresetSlot& preset = *presets_[i];
+  struct Record {
+    char name[256];
+    bool initialized;
+    int stateBegin;
+    int stateEnd;
+  };
+  std::vector<Record> records(presets_.size());
+  for (Record& record : records) {
     int32_t length = 0;
-    if (chunk.GetInt32(&length, pos) < 0 || length < 0) {
-      // A missing or negative length is a record that cannot be read.
-      pos = -1;
-    } else {
-      const int64_t next = static_cast<int64_t>(pos) + 4 + length;
-      if (next <= chunk.Size()) {
-        const int n = length < 256 ? length : 255;
-        std::memcpy(name, chunk.Data() + pos + 4, static_cast<size_t>(n));
-        name[n] = '\0';  // also cuts at the first zero byte
-      }
-      pos = next > chunk.Size() ? -1 : static_cast<int>(next);
+    if (chunk.GetInt32(&length, pos) < 0 || length < 0 || !chunk.Fits(pos + 4, length)) return -1;
+    const int n = length < 256 ? length : 255;
+    if (n > 0) std::memcpy(record.name, chunk.Data() + pos + 4, static_cast<size_t>(n));
+    record.name[n] = '\0';  // also cuts at the first zero byte
+    pos = chunk.GetBool(&record.initialized, pos + 4 + length);
+    if (pos < 0) return -1;
+    record.stateBegin = record.stateEnd = pos;
+    if (record.initialized) {
+      pos = record.stateEnd = CheckState(chunk, pos);
+      if (pos < 0) return -1;
     }
-    CopyFixedText(preset.name, name);
-
-    bool initialized = preset.initialized;
-    pos = chunk.GetBool(&initialized, pos);
-    if (pos < 0) break;
-    preset.initialized = initialized;
-    if (preset.initialized) {
-      pos = UnserializeState(chunk, pos);
-      if (pos > 0) {
-        preset.state.Clear();
-        SerializeState(preset.state);
-      }
+  }
+  for (size_t i = 0; i < presets_.size(); ++i) {
+    IPresetSlot& preset = *presets_[i];
+    const Record& record = records[i];
+    CopyFixedText(preset.name, record.name);
+    preset.initialized = record.initialized;
+    if (record.initialized) {
+      preset.state.Clear();
+      preset.state.PutBytes(chunk.Data() + record.stateBegin, record.stateEnd - record.stateBegin);
     }
   }
   LoadPreset(currentPreset_);

@@ -250,7 +250,7 @@ VstIntPtr IFxVST::GetChunk(VstInt32 index, void* ptr) {
     ModifyCurrentPreset(nullptr);
     ok = SerializePresets(chunk);
   } else {
-    ok = SerializeState(chunk);
+    ok = WriteStoredState(chunk, BypassField::Absent);
   }
   if (!ok || chunk.Size() == 0) return 0;
   *static_cast<void**>(ptr) = chunk.Data();
@@ -258,28 +258,25 @@ VstIntPtr IFxVST::GetChunk(VstInt32 index, void* ptr) {
 }
 
 // A byte count below 1 or above kMaxChunkBytes is refused before anything is
-// touched: neither the stored chunk nor a parameter changes.
+// touched, and so is a chunk that is short or damaged anywhere: the whole
+// chunk is checked before a parameter or preset changes. The chunk lent by
+// effGetChunk stays as it was; a host may hand back those very bytes.
 VstIntPtr IFxVST::SetChunk(VstInt32 index, VstIntPtr bytes, const void* ptr) {
   if (!ptr || bytes < 1 || bytes > kMaxChunkBytes) return 0;
   const bool bank = index == 0;
-  StateChunk& chunk = bank ? bankChunk_ : programChunk_;
-  // A host may hand back the very bytes effGetChunk lent it: they are copied
-  // out before the held chunk lets go of them.
-  StateChunk incoming;
-  incoming.PutBytes(ptr, static_cast<int>(bytes));
-  chunk = std::move(incoming);
+  StateChunk chunk;
+  chunk.PutBytes(ptr, static_cast<int>(bytes));
   const ChunkHeader::Parsed header = ChunkHeader::Parse(chunk);
+  if (header.bodyPos < 0) return 0;
   int pos;
   if (bank && header.version >= ChunkHeader::kVersion) {
     pos = UnserializePresets(chunk, header.bodyPos);
   } else {
-    pos = UnserializeState(chunk, header.bodyPos);
-    ModifyCurrentPreset(nullptr);
+    pos = LoadStoredState(chunk, header.bodyPos, BypassField::Absent, nullptr);
+    if (pos >= 0) ModifyCurrentPreset(nullptr);
   }
   TORVA_TRACE_OP("IFxVST::SetChunk", "%d %d %d", index, static_cast<int>(bytes), pos);
-  if (pos < 0) return 0;
-  RefreshEditorControls();
-  return 1;
+  return pos < 0 ? 0 : 1;
 }
 
 VstIntPtr IFxVST::StringToParameter(VstInt32 index, const char* text) {

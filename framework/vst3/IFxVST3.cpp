@@ -320,36 +320,45 @@ bool IFxVST3::ProcessAudio(ProcessData& data) {
 tresult IFxVST3::getEditorState(IBStream* stream) {
   if (!stream) return kResultFalse;
   return GuardVst3Call([&] {
-    ProcessLockGuard guard(Lock());
     StateChunk chunk;
-    if (!SerializeState(chunk)) return kResultFalse;
-    int32 written = 0;
-    if (chunk.Size() > 0) stream->write(chunk.Data(), chunk.Size(), &written);
-    int32 flag = IsBypassed() ? 1 : 0;
-    stream->write(&flag, 4, &written);
+    if (!WriteStoredState(chunk, BypassField::Int32)) return kResultFalse;
+    int done = 0;
+    while (done < chunk.Size()) {
+      int32 written = 0;
+      if (stream->write(chunk.Data() + done, chunk.Size() - done, &written) != kResultOk ||
+          written <= 0 || written > chunk.Size() - done) {
+        return kResultFalse;
+      }
+      done += written;
+    }
     return kResultOk;
   });
 }
 
-// The chunk starts out as the live state and the stream's bytes overwrite it
-// from the front: whatever a short stream does not deliver keeps its live
-// value. A failed read of the bypass flag is reported while the parameters
-// stay as read.
+// The stream is read as far as this instance's own stored state reaches
+// (what follows may be the host's) and checked whole before anything
+// changes: a short or damaged state answers kResultFalse with every setting
+// as it was.
 tresult IFxVST3::setEditorState(IBStream* stream) {
   if (!stream) return kResultFalse;
   return GuardVst3Call([&] {
-    ProcessLockGuard guard(Lock());
     StateChunk chunk;
-    SerializeState(chunk);
-    const int size = chunk.Size();
-    if (size == 0) return kResultFalse;
-    int32 got = 0;
-    stream->read(chunk.Data(), size, &got);
-    UnserializeState(chunk, 0);
-    int32 flag = 0;
-    if (stream->read(&flag, 4, &got) != kResultOk) return kResultFalse;
-    SetHostBypass(flag != 0);
-    RefreshEditorControls();
+    if (!WriteStoredState(chunk, BypassField::Int32)) return kResultFalse;
+    const int expected = chunk.Size();
+    int got = 0;
+    while (got < expected) {
+      int32 read = 0;
+      if (stream->read(chunk.Data() + got, expected - got, &read) != kResultOk || read <= 0 ||
+          read > expected - got) {
+        break;
+      }
+      got += read;
+    }
+    if (got != expected) return kResultFalse;
+    ProcessLockGuard guard(Lock());
+    bool bypass = false;
+    if (LoadStoredState(chunk, 0, BypassField::Int32, &bypass) < 0) return kResultFalse;
+    SetHostBypass(bypass);
     return kResultOk;
   });
 }

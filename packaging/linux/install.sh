@@ -5,8 +5,10 @@
 #   ./install.sh --system        for everyone: /usr/local/lib/{vst3,lxvst,clap,lv2}, /usr/local/bin
 #   ./install.sh --uninstall     removes what the same kind of install put in place
 #
+# Nothing is copied before every destination folder is known to take it.
 # Each install records what it put in place (and which folders it created)
-# in a list beside it; --uninstall removes exactly what that list names.
+# in a list beside it, item by item as they land, so an install stopped
+# halfway leaves a list too; --uninstall removes exactly what that list names.
 # Running either twice is harmless. DESTDIR, when set, is put before every
 # system path (for staging a system install).
 set -eu
@@ -23,7 +25,7 @@ for arg in "$@"; do
     --system) scope=system ;;
     --uninstall) action=uninstall ;;
     -h | --help)
-      sed -n '2,12s/^# \{0,1\}//p' "$0"
+      sed -n '2,13s/^# \{0,1\}//p' "$0"
       exit 0
       ;;
     *)
@@ -49,6 +51,7 @@ if [ "$scope" = user ]; then
   clap_dir=$HOME/.clap
   lv2_dir=$HOME/.lv2
   bin_dir=$HOME/.local/bin
+  man_dir=$HOME/.local/share/man/man1
   record_dir=$HOME/.local/share/torva
 else
   root=${DESTDIR:-}
@@ -57,11 +60,14 @@ else
   clap_dir=$root/usr/local/lib/clap
   lv2_dir=$root/usr/local/lib/lv2
   bin_dir=$root/usr/local/bin
+  man_dir=$root/usr/local/share/man/man1
   record_dir=$root/usr/local/share/torva
 fi
 record=$record_dir/installed
 
 say() { printf '%s\n' "$*"; }
+
+tab=$(printf '\t')
 
 # --- uninstall ----------------------------------------------------------------
 
@@ -72,20 +78,34 @@ if [ "$action" = uninstall ]; then
   fi
   # Files and bundles first, then the list itself, then the folders the
   # install created (the list's own among them), deepest first; a folder
-  # that holds anything else stays.
+  # that holds anything else stays. What cannot be removed stays on the list,
+  # so that another --uninstall (with the rights it lacked) finishes the job.
   entries=$(cat -- "$record")
-  printf '%s\n' "$entries" | while IFS='	' read -r kind path; do
+  kept=""
+  while IFS=$tab read -r kind path; do
     case $kind in
       file | bundle)
         if [ -e "$path" ] || [ -L "$path" ]; then
-          rm -rf -- "$path"
-          say "removed $path"
+          if rm -rf -- "$path" 2>/dev/null && [ ! -e "$path" ] && [ ! -L "$path" ]; then
+            say "removed $path"
+          else
+            echo "install.sh: cannot remove $path" >&2
+            kept="$kept$kind$tab$path
+"
+          fi
         fi
         ;;
     esac
-  done
+  done <<LIST
+$entries
+LIST
+  if [ -n "$kept" ]; then
+    printf '%s%s\n' "$kept" "$(printf '%s\n' "$entries" | grep "^dir$tab" || true)" >"$record"
+    echo "install.sh: TORVA is only partly removed; what is left stays listed in $record" >&2
+    exit 1
+  fi
   rm -f -- "$record"
-  printf '%s\n' "$entries" | sed -n 's/^dir	//p' | sort -r | while IFS= read -r path; do
+  printf '%s\n' "$entries" | sed -n "s/^dir$tab//p" | sort -r | while IFS= read -r path; do
     if [ -d "$path" ] && rmdir -- "$path" 2>/dev/null; then
       say "removed folder $path"
     fi
@@ -96,6 +116,74 @@ fi
 
 # --- install ------------------------------------------------------------------
 
+# What goes where: each line "what<TAB>name in this package<TAB>folder".
+planned=""
+missing=""
+# $1: what it is, $2: the name in this package, $3: the folder it goes into.
+offer() {
+  if [ -e "$here/$2" ]; then
+    planned="$planned$1$tab$2$tab$3
+"
+  else
+    missing="$missing $1"
+  fi
+}
+
+offer VST3 TORVA.vst3 "$vst3_dir"
+offer VST2 TORVA.so "$vst2_dir"
+offer CLAP TORVA.clap "$clap_dir"
+offer LV2 TORVA.lv2 "$lv2_dir"
+offer torva-render bin/torva-render "$bin_dir"
+offer torva-snapshot bin/torva-snapshot "$bin_dir"
+offer torva-render.1 man/torva-render.1 "$man_dir"
+offer torva-snapshot.1 man/torva-snapshot.1 "$man_dir"
+
+# How to get write access to folder $1, for this kind of install.
+write_access_advice() {
+  if [ "$scope" = system ] && [ "$(id -u)" -ne 0 ]; then
+    echo "installing for everyone needs root: sudo ./install.sh --system"
+  elif [ "$(id -u)" -eq 0 ]; then
+    echo "it may be on a read-only file system"
+  elif [ "$(stat -c %u -- "$1")" = "$(id -u)" ]; then
+    echo "it is yours: chmod u+w '$1' gives you write access"
+  else
+    echo "it belongs to $(stat -c %U -- "$1"); take it over with: sudo chown $(id -un) '$1'"
+  fi
+}
+
+# Stops before anything is copied unless folder $1 exists as a writable
+# folder, or can be created in the nearest folder above it that exists; and
+# unless an earlier copy $2 (when given) can be replaced.
+check_destination() {
+  d=$1
+  while [ ! -e "$d" ] && [ ! -L "$d" ]; do d=$(dirname -- "$d"); done
+  if [ ! -d "$d" ]; then
+    echo "install.sh: $d is not a folder, but $1 must go there: nothing was installed. Move $d away and run install.sh again." >&2
+    exit 1
+  fi
+  if [ ! -w "$d" ] || [ ! -x "$d" ]; then
+    echo "install.sh: cannot write into $d: nothing was installed; $(write_access_advice "$d")." >&2
+    exit 1
+  fi
+  [ -n "${2:-}" ] && [ -d "$2" ] || return 0
+  # Replacing a bundle empties every folder in it.
+  stuck=$(find "$2" -type d | while IFS= read -r sub; do
+    { [ -w "$sub" ] && [ -x "$sub" ]; } || [ -z "$(ls -A -- "$sub" 2>/dev/null)" ] ||
+      { printf '%s\n' "$sub"; break; }
+  done)
+  if [ -n "$stuck" ]; then
+    echo "install.sh: cannot replace $2 (no write access to $stuck): nothing was installed; $(write_access_advice "$stuck")." >&2
+    exit 1
+  fi
+}
+
+while IFS=$tab read -r what name dir; do
+  if [ -n "$what" ]; then check_destination "$dir" "$dir/$(basename "$name")"; fi
+done <<LIST
+$planned
+LIST
+check_destination "$record_dir"
+
 new_record=$(mktemp "${TMPDIR:-/tmp}/torva-install.XXXXXX")
 trap 'rm -f "$new_record"' EXIT
 # What an earlier install put in place stays on the list (folders it created,
@@ -104,14 +192,27 @@ if [ -f "$record" ]; then
   cat -- "$record" >>"$new_record"
 fi
 
+# Writes the list as it stands, whole or not at all (once its folder exists).
+save_record() {
+  [ -d "$record_dir" ] || return 0
+  cp -- "$new_record" "$record.new" && chmod 644 "$record.new" && mv -f -- "$record.new" "$record"
+}
+
+# An install that stops after copying something keeps the list of what it
+# placed, and says so.
+stop() {
+  echo "install.sh: $*" >&2
+  if save_record && [ -s "$record" ]; then
+    echo "install.sh: what was put in place is listed in $record; './install.sh$([ "$scope" = system ] && printf ' --system') --uninstall' removes it" >&2
+  fi
+  exit 1
+}
+
 # Creates $1 and the missing folders above it, listing each one created.
 make_dir() {
   [ -d "$1" ] && return 0
-  make_dir "$(dirname "$1")"
-  if ! mkdir -- "$1" 2>/dev/null; then
-    echo "install.sh: cannot create $1 (for everyone, run as root with --system)" >&2
-    exit 1
-  fi
+  make_dir "$(dirname -- "$1")"
+  mkdir -- "$1" 2>/dev/null || stop "cannot create $1"
   grep -qxF "dir	$1" "$new_record" || printf 'dir\t%s\n' "$1" >>"$new_record"
 }
 
@@ -130,43 +231,29 @@ place() {
     # half a module.
     tmp=$2/.$(basename "$1").torva-new
     rm -rf -- "$tmp"
-    if ! cp -R -- "$src" "$tmp" 2>/dev/null; then
+    if ! cp -R -- "$src" "$tmp" 2>/dev/null || ! chmod -R u+rwX,go+rX,go-w -- "$tmp"; then
       rm -rf -- "$tmp"
-      echo "install.sh: cannot write into $2 (for everyone, run as root with --system)" >&2
-      exit 1
+      stop "cannot copy $src into $2"
     fi
-    chmod -R u+rwX,go+rX,go-w -- "$tmp"
-    if [ -e "$dest" ]; then
-      rm -rf -- "$dest"
-      mv -- "$tmp" "$dest"
+    if [ -e "$dest" ] || [ -L "$dest" ]; then
+      rm -rf -- "$dest" 2>/dev/null || stop "cannot remove the earlier $dest"
+      mv -- "$tmp" "$dest" || stop "cannot put $dest in place"
       say "replaced $dest"
     else
-      mv -- "$tmp" "$dest"
+      mv -- "$tmp" "$dest" || stop "cannot put $dest in place"
       say "installed $dest"
     fi
   fi
   grep -qxF "$kind	$dest" "$new_record" || printf '%s\t%s\n' "$kind" "$dest" >>"$new_record"
+  save_record || stop "cannot write the list of installed files, $record"
 }
-
-missing=""
-# $1: what it is, $2: the name in this package, $3: the folder it goes into.
-offer() {
-  if [ -e "$here/$2" ]; then
-    place "$2" "$3"
-  else
-    missing="$missing $1"
-  fi
-}
-
-offer VST3 TORVA.vst3 "$vst3_dir"
-offer VST2 TORVA.so "$vst2_dir"
-offer CLAP TORVA.clap "$clap_dir"
-offer LV2 TORVA.lv2 "$lv2_dir"
-offer torva-render bin/torva-render "$bin_dir"
-offer torva-snapshot bin/torva-snapshot "$bin_dir"
 
 make_dir "$record_dir"
-cp -- "$new_record" "$record"
-chmod 644 "$record"
+save_record || stop "cannot write the list of installed files, $record"
+while IFS=$tab read -r what name dir; do
+  if [ -n "$what" ]; then place "$name" "$dir"; fi
+done <<LIST
+$planned
+LIST
 [ -n "$missing" ] && say "not in this package:$missing"
 say "TORVA installed ($scope); './install.sh$([ "$scope" = system ] && printf ' --system') --uninstall' removes it"

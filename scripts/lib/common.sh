@@ -42,6 +42,9 @@ install_prerequisites() {
     libx11-dev libxtst-dev libxdamage-dev libxres-dev
   # scripts/format-check, run by scripts/test.
   ensure_packages clang-format
+  # The tools' manual pages, made from their own --help; man-db to read them
+  # in the package checks.
+  ensure_packages help2man man-db
   # The LV2 bundle: LV2's headers; lilv, its command-line hosts and the Turtle
   # checker (lv2_validate runs sordi's sord_validate) for the tests; jalv and
   # a JACK server to try the bundle in a real host.

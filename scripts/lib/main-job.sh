@@ -1,5 +1,7 @@
-# The job scripts/build runs once everything is built: render the demo and
-# the response plot into dist/demo/ with the native renderer, draw the editor
+# The job scripts/build runs once everything is built: render the demo, the
+# response plot, one family of responses per control (the README shows
+# copies of them from docs/) and the cabinet's impulse response into
+# dist/demo/ with the native renderer, draw the editor
 # at its default values, and picture it in its Windows window
 # (scripts/screenshot) and in its Linux window.
 main_job() {
@@ -11,6 +13,12 @@ main_job() {
   mkdir -p "$TORVA_ROOT/dist/demo"
   log "rendering the demo into dist/demo/"
   "$render" --response "$TORVA_ROOT/dist/demo/response.svg" "$TORVA_ROOT/dist/demo/demo-cab.wav"
+  local family
+  for family in mic=0,2.5,5,7.5,10 size=0,2.5,5,7.5,10 character=0,2.5,5,7.5,10 \
+    output=1,2.5,5,7.5,10; do
+    "$render" --response-sweep "$family" --response "$TORVA_ROOT/dist/demo/response-${family%%=*}.svg"
+  done
+  "$render" --impulse-response "$TORVA_ROOT/dist/demo/impulse-response.wav"
   local snapshot="$TORVA_ROOT/dist/bin/torva-snapshot"
   if [ ! -x "$snapshot" ]; then
     log "torva-snapshot was not built"

@@ -86,6 +86,8 @@ expected_files() {
     echo "$top/install.sh"
     echo "$top/bin/torva-render"
     echo "$top/bin/torva-snapshot"
+    echo "$top/man/torva-render.1"
+    echo "$top/man/torva-snapshot.1"
     for entry in TORVA.vst3 TORVA.so TORVA.clap TORVA.lv2; do
       [ -e "$d/linux/$entry" ] && (cd "$d/linux" && find "$entry" -type f | sed "s|^|$top/|")
     done
@@ -110,7 +112,7 @@ tarball_contents() {
       '$2 != "0/0" || ($4 " " $5) != t || substr($1, 6, 1) == "w" || substr($1, 9, 1) == "w"')
   [ -z "$odd" ] || { why "entries with another owner, time or mode: $odd"; return 1; }
 }
-TZ=UTC check "the Linux tarball holds the formats built, the tools, install.sh and INSTALL.txt" tarball_contents
+TZ=UTC check "the Linux tarball holds the formats built, the tools and their manual pages, install.sh and INSTALL.txt" tarball_contents
 
 zip_contents() {
   local listing
@@ -209,19 +211,38 @@ wine_stop
 
 # --- install.sh ---------------------------------------------------------------
 
-# Runs install.sh as an ordinary user (nobody, when the tests run as root)
-# with HOME=$1 and the options after it; output in $work/install.out.
+# Runs install.sh (of the unpacked package, or of the folder $package_dir)
+# as an ordinary user (nobody, when the tests run as root) with HOME=$1 and
+# the options after it; output in $work/install.out.
+package_dir=$linux_dir
 as_user() {
   local home=$1
   shift
   if [ "$(id -u)" -eq 0 ]; then
     setpriv --reuid="$(id -u nobody)" --regid="$(id -g nobody)" --clear-groups \
-      env HOME="$home" PATH=/usr/bin:/bin sh "$linux_dir/install.sh" "$@" >"$work/install.out" 2>&1
+      env HOME="$home" PATH=/usr/bin:/bin sh "$package_dir/install.sh" "$@" >"$work/install.out" 2>&1
   else
-    HOME=$home sh "$linux_dir/install.sh" "$@" >"$work/install.out" 2>&1
+    HOME=$home sh "$package_dir/install.sh" "$@" >"$work/install.out" 2>&1
   fi
 }
 tree_of() { (cd "$1" && find . | LC_ALL=C sort); }
+# A new home for the user install.sh runs as, with the folders given made.
+new_home() {
+  local home d
+  home=$(mktemp -d "$work/home.XXXXXX")
+  for d in "$@"; do mkdir -p "$home/$d"; done
+  chmod -R a+rwX "$home"
+  [ "$(id -u)" -ne 0 ] || chown -R "$(id -u nobody):$(id -g nobody)" "$home"
+  echo "$home"
+}
+# Takes the user's write access to folder $1 away.
+unwritable() {
+  if [ "$(id -u)" -eq 0 ]; then
+    chown root:root "$1" && chmod 755 "$1"
+  else
+    chmod 555 "$1"
+  fi
+}
 
 # Where each file of the package goes for one user.
 user_destinations() {
@@ -230,6 +251,8 @@ user_destinations() {
   echo "$home/.lxvst/TORVA.so:TORVA.so"
   echo "$home/.local/bin/torva-render:bin/torva-render"
   echo "$home/.local/bin/torva-snapshot:bin/torva-snapshot"
+  echo "$home/.local/share/man/man1/torva-render.1:man/torva-render.1"
+  echo "$home/.local/share/man/man1/torva-snapshot.1:man/torva-snapshot.1"
   [ -e "$linux_dir/TORVA.clap" ] && echo "$home/.clap/TORVA.clap:TORVA.clap"
   if [ -d "$linux_dir/TORVA.lv2" ]; then
     (cd "$linux_dir" && find TORVA.lv2 -type f) | sed "s|^\(.*\)$|$home/.lv2/\1:\1|"
@@ -279,6 +302,66 @@ user_install_round_trip() {
 check "install.sh installs into a home, again without change, and uninstalls to the home as it was" \
   user_install_round_trip
 
+# A folder the user cannot write: install.sh stops before copying anything,
+# with one line naming the folder and how to get write access, and an
+# uninstall afterwards finds nothing. Cases: the tools' folder above
+# ~/.local/bin, one format's folder, an earlier bundle that cannot be replaced.
+refuses_unwritable_destination() {
+  local blocked=$1 home before
+  home=$(new_home .local .clap .lv2/TORVA.lv2/old)
+  # Someone else's file in it, which only write access could remove.
+  echo other >"$home/$blocked/other"
+  unwritable "$home/$blocked"
+  before=$(tree_of "$home")
+  if as_user "$home"; then
+    cat "$work/install.out"
+    why "install.sh succeeded with $blocked not writable"
+    return 1
+  fi
+  [ "$(wc -l <"$work/install.out")" -eq 1 ] && grep -qF "$home/$blocked" "$work/install.out" &&
+    grep -qE 'nothing was installed; .*(chown|chmod)' "$work/install.out" &&
+    ! grep -q -- --system "$work/install.out" ||
+    { cat "$work/install.out"; why "not one error naming $home/$blocked and how to fix it"; return 1; }
+  [ "$(tree_of "$home")" = "$before" ] ||
+    { diff <(echo "$before") <(tree_of "$home") | head; why "the refused install changed the home"; return 1; }
+  as_user "$home" --uninstall && grep -q "nothing to remove" "$work/install.out" &&
+    [ "$(tree_of "$home")" = "$before" ] ||
+    { cat "$work/install.out"; why "the uninstall after a refused install did not find nothing"; return 1; }
+}
+check "install.sh installs nothing when ~/.local is not writable, and says which folder" \
+  refuses_unwritable_destination .local
+check "install.sh installs nothing when one format's folder is not writable" \
+  refuses_unwritable_destination .clap
+check "install.sh installs nothing when an earlier bundle cannot be replaced" \
+  refuses_unwritable_destination .lv2/TORVA.lv2/old
+
+# A copy that fails halfway (here a package file the user cannot read, the
+# last one copied): install.sh stops with an error, what it placed is on its
+# list, and --uninstall takes the home back to how it was.
+halfway_install_is_recorded() {
+  local home before damaged=$work/damaged-package
+  rm -rf "$damaged"
+  cp -R "$linux_dir" "$damaged"
+  chmod 000 "$damaged/bin/torva-snapshot"
+  home=$(new_home)
+  before=$(tree_of "$home")
+  local rc=0
+  package_dir=$damaged as_user "$home" || rc=$?
+  [ $rc -ne 0 ] || { cat "$work/install.out"; why "install.sh succeeded without torva-snapshot"; return 1; }
+  grep -qF "cannot copy $damaged/bin/torva-snapshot" "$work/install.out" ||
+    { cat "$work/install.out"; why "the error does not name the file it could not copy"; return 1; }
+  local record=$home/.local/share/torva/installed
+  grep -qF "$home/.local/bin/torva-render" "$record" && [ -f "$home/.local/bin/torva-render" ] ||
+    { why "what was copied before the failure is not on the list"; return 1; }
+  ! grep -qF torva-snapshot "$record" || { why "the file never copied is on the list"; return 1; }
+  package_dir=$damaged as_user "$home" --uninstall ||
+    { cat "$work/install.out"; why "--uninstall failed after the stopped install"; return 1; }
+  [ "$(tree_of "$home")" = "$before" ] ||
+    { diff <(echo "$before") <(tree_of "$home") | head; why "--uninstall left part of it"; return 1; }
+}
+check "install.sh stopped halfway lists what it placed, and --uninstall removes all of it" \
+  halfway_install_is_recorded
+
 refuses_root_without_system() {
   local home
   home=$(mktemp -d "$work/roothome.XXXXXX")
@@ -300,7 +383,7 @@ system_install_round_trip() {
     { cat "$work/install.out"; why "install.sh --system failed"; return 1; }
   local f
   for f in lib/vst3/TORVA.vst3/Contents/x86_64-linux/TORVA.so lib/lxvst/TORVA.so bin/torva-render \
-           bin/torva-snapshot; do
+           bin/torva-snapshot share/man/man1/torva-render.1 share/man/man1/torva-snapshot.1; do
     [ -f "$root/usr/local/$f" ] || { why "no $root/usr/local/$f"; return 1; }
   done
   DESTDIR=$root sh "$linux_dir/install.sh" --system --uninstall >"$work/install.out" 2>&1 ||
@@ -309,6 +392,32 @@ system_install_round_trip() {
 }
 check "install.sh --system installs below /usr/local and uninstalls (staged with DESTDIR)" \
   system_install_round_trip
+
+# After a user install, man finds each tool's page through the tool's folder
+# on PATH (bin/ -> share/man), and the page is the tool's own help.
+man_pages_after_install() {
+  local home tool page text ok=0
+  home=$(new_home)
+  as_user "$home" || { cat "$work/install.out"; why "install.sh failed"; return 1; }
+  for tool in torva-render torva-snapshot; do
+    page=$(env -u MANPATH HOME="$home" PATH="$home/.local/bin:/usr/bin:/bin" man -w "$tool" 2>&1)
+    [ "$page" = "$home/.local/share/man/man1/$tool.1" ] ||
+      { why "man -w $tool finds '$page'"; ok=1; continue; }
+    text=$(LC_ALL=C MANWIDTH=100 man -l "$page" 2>/dev/null | col -bx)
+    grep -q "^NAME" <<<"$text" && grep -qE "^ +$tool +- " <<<"$text" ||
+      { why "the page of $tool has no NAME line"; ok=1; }
+    while IFS= read -r option; do
+      grep -qF -- "$option" <<<"$text" || { why "the page of $tool lacks $option"; ok=1; }
+    done < <("$linux_dir/bin/$tool" --help | grep -oE '^  --[a-z-]+' | sed 's/^ *//')
+    grep -qF "$("$linux_dir/bin/$tool" --version)" <<<"$text" ||
+      { why "the page of $tool does not name its version"; ok=1; }
+  done
+  as_user "$home" --uninstall || { why "install.sh --uninstall failed"; return 1; }
+  [ ! -e "$home/.local/share/man" ] || { why "uninstall left $home/.local/share/man"; ok=1; }
+  return $ok
+}
+check "man torva-render and man torva-snapshot work after install.sh (temporary home)" \
+  man_pages_after_install
 
 # --- the setup program in a fresh Wine prefix ----------------------------------
 

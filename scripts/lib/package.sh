@@ -128,6 +128,8 @@ package_release() {
   stage_format linux/TORVA.clap "$lin" "CLAP (Linux)"
   stage_format linux/TORVA.lv2 "$lin" LV2
   cp "$TORVA_ROOT/dist/bin/torva-render" "$TORVA_ROOT/dist/bin/torva-snapshot" "$lin/bin/"
+  mkdir -p "$lin/man"
+  cp "$TORVA_ROOT/dist/man/torva-render.1" "$TORVA_ROOT/dist/man/torva-snapshot.1" "$lin/man/"
   cp "$TORVA_ROOT/packaging/linux/install.sh" "$lin/"
   sed "$subst" "$TORVA_ROOT/packaging/linux/INSTALL.txt" >"$lin/INSTALL.txt"
   normalize_tree "$work/linux"

@@ -166,7 +166,9 @@ std::vector<uint8_t> WithDouble(std::vector<uint8_t> bytes, int index, double v)
   return bytes;
 }
 
-// Damaged data is refused whole and leaves every value as it was.
+// Damaged data is refused whole and leaves every value as it was. A finite
+// value outside its range is not damage: it loads clamped, as in every
+// format.
 TEST(ClapState, GarbageIsRefusedWithoutTouchingTheSettings) {
   TestHost host;
   ClapInstance good(host);
@@ -194,7 +196,6 @@ TEST(ClapState, GarbageIsRefusedWithoutTouchingTheSettings) {
        std::vector<uint8_t>(random.begin(), random.begin() + valid.size())},
       {"a NaN value", WithDouble(valid, kSize, std::nan(""))},
       {"an infinite value", WithDouble(valid, kMic, INFINITY)},
-      {"a value out of range", WithDouble(valid, kOutput, 11.0)},
       {"a host-bypass flag of 2", badFlag},
   };
   const double values[kNumParams] = {6.0, 6.0, 6.0, 6.0, 0.0};
@@ -208,6 +209,13 @@ TEST(ClapState, GarbageIsRefusedWithoutTouchingTheSettings) {
     }
     EXPECT_EQ(h.rescans, 0) << c.what;
   }
+  TestHost h;
+  ClapInstance fx(h);
+  SetValues(fx, values);
+  EXPECT_TRUE(fx.Load(WithDouble(WithDouble(valid, kOutput, 11.0), kSize, -3.0), 17));
+  EXPECT_EQ(fx.Value(kOutput), 10.0);
+  EXPECT_EQ(fx.Value(kSize), 0.0);
+  EXPECT_EQ(h.rescans, 1);
 }
 
 // A stream that fails part-way is a failed load.

@@ -4,6 +4,7 @@
 // with one control bound to each parameter. Each binding's entries live in
 // a source of their own: the bindings' headers cannot meet in one source.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -79,6 +80,38 @@ struct HostEntry {
 // Every entry of each binding.
 std::vector<HostEntry> Vst2Entries();
 std::vector<HostEntry> Vst3Entries();
+std::vector<HostEntry> ClapEntries();
 std::vector<HostEntry> OfflineEntries();
+
+// One instance whose state a host saves and restores through one of its
+// binding's state calls.
+class StateInstance {
+ public:
+  virtual ~StateInstance() = default;
+  virtual IFxBase& Core() = 0;
+  virtual int Changes(int index) const = 0;
+  virtual void ClearChanges() = 0;
+  // The bytes the host stores.
+  virtual std::vector<uint8_t> Save() = 0;
+  // Hands `bytes` back; false when the binding answered with failure.
+  virtual bool Load(const std::vector<uint8_t>& bytes) = 0;
+  // The host bypass where the format stores one (else false).
+  virtual bool HostBypass() = 0;
+};
+
+struct StateFormat {
+  const char* name;
+  // Where the parameter values start in the stored bytes (one double per
+  // parameter, in index order).
+  int valuesAt;
+  // Whether a 32-bit host-bypass flag follows the values.
+  BypassField bypass;
+  std::function<std::unique_ptr<StateInstance>()> create;
+};
+
+// Every stored state of each binding.
+std::vector<StateFormat> Vst2StateFormats();
+std::vector<StateFormat> Vst3StateFormats();
+std::vector<StateFormat> ClapStateFormats();
 
 }  // namespace hostentry

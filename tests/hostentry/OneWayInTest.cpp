@@ -43,7 +43,7 @@ const Change kChanges[] = {
 
 std::vector<HostEntry> AllEntries() {
   std::vector<HostEntry> all = Vst2Entries();
-  for (auto* more : {&Vst3Entries, &OfflineEntries}) {
+  for (auto* more : {&Vst3Entries, &ClapEntries, &OfflineEntries}) {
     for (HostEntry& e : more()) all.push_back(std::move(e));
   }
   return all;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "framework/vst2/IFxVST.h"
 #include "tests/hostentry/HostEntry.h"
@@ -49,7 +50,52 @@ class Vst2Instance : public EntryInstance {
   Vst2Way way_;
 };
 
+// effGetChunk and effSetChunk, for a program (index 1) or the bank (0).
+class Vst2StateInstance : public StateInstance {
+ public:
+  explicit Vst2StateInstance(VstInt32 chunkIndex) : chunkIndex_(chunkIndex) {
+    AEffect* e = fx_.Effect();
+    e->dispatcher(e, effOpen, 0, 0, nullptr, 0.0f);
+  }
+  ~Vst2StateInstance() override {
+    AEffect* e = fx_.Effect();
+    e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
+  }
+  IFxBase& Core() override { return fx_; }
+  int Changes(int index) const override { return fx_.changes[index]; }
+  void ClearChanges() override { fx_.changes = {}; }
+  std::vector<uint8_t> Save() override {
+    AEffect* e = fx_.Effect();
+    void* data = nullptr;
+    const VstIntPtr size = e->dispatcher(e, effGetChunk, chunkIndex_, 0, &data, 0.0f);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    return size > 0 && bytes ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>();
+  }
+  bool Load(const std::vector<uint8_t>& bytes) override {
+    AEffect* e = fx_.Effect();
+    std::vector<uint8_t> copy = bytes;  // a host's own buffer
+    return e->dispatcher(e, effSetChunk, chunkIndex_, static_cast<VstIntPtr>(copy.size()),
+                         copy.empty() ? nullptr : copy.data(), 0.0f) == 1;
+  }
+  bool HostBypass() override { return false; }
+
+ private:
+  CountingEffect<IFxVST>& fx_ = *new CountingEffect<IFxVST>(&SilentHost);
+  VstInt32 chunkIndex_;
+};
+
 }  // namespace
+
+std::vector<StateFormat> Vst2StateFormats() {
+  // The bank holds one preset named "-": its 4-byte name length, the name
+  // and the initialized flag come before the values.
+  return {
+      {"VST2 program chunk", 8, BypassField::Absent,
+       [] { return std::make_unique<Vst2StateInstance>(1); }},
+      {"VST2 bank chunk", 8 + 4 + 1 + 1, BypassField::Absent,
+       [] { return std::make_unique<Vst2StateInstance>(0); }},
+  };
+}
 
 std::vector<HostEntry> Vst2Entries() {
   return {

@@ -43,7 +43,49 @@ class Vst3Instance : public EntryInstance {
   Vst3Way way_;
 };
 
+// The component's getState/setState or the controller's
+// getEditorState/setEditorState.
+enum class Vst3Side { Component, Controller };
+
+class Vst3StateInstance : public StateInstance {
+ public:
+  explicit Vst3StateInstance(Vst3Side side) : side_(side) { fx_->initialize(nullptr); }
+  ~Vst3StateInstance() override {
+    fx_->terminate();
+    fx_->release();
+  }
+  IFxBase& Core() override { return *fx_; }
+  int Changes(int index) const override { return fx_->changes[index]; }
+  void ClearChanges() override { fx_->changes = {}; }
+  std::vector<uint8_t> Save() override {
+    host::MemoryStream stream;
+    const tresult r = side_ == Vst3Side::Component ? fx_->getState(&stream)
+                                                   : fx_->getEditorState(&stream);
+    return r == kResultOk ? stream.bytes_ : std::vector<uint8_t>();
+  }
+  bool Load(const std::vector<uint8_t>& bytes) override {
+    host::MemoryStream stream(bytes);
+    const tresult r = side_ == Vst3Side::Component ? fx_->setState(&stream)
+                                                   : fx_->setEditorState(&stream);
+    return r == kResultOk;
+  }
+  bool HostBypass() override { return fx_->getParamNormalized(IFxVST3::kHostBypassParamId) > 0.5; }
+
+ private:
+  Vst3Effect* fx_ = new Vst3Effect(nullptr);
+  Vst3Side side_;
+};
+
 }  // namespace
+
+std::vector<StateFormat> Vst3StateFormats() {
+  return {
+      {"VST3 component state", 0, BypassField::Int32,
+       [] { return std::make_unique<Vst3StateInstance>(Vst3Side::Component); }},
+      {"VST3 controller state", 0, BypassField::Int32,
+       [] { return std::make_unique<Vst3StateInstance>(Vst3Side::Controller); }},
+  };
+}
 
 std::vector<HostEntry> Vst3Entries() {
   return {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -66,7 +67,11 @@ TEST(StateFormat, BankChunkLayout) {
   EXPECT_EQ(std::vector<uint8_t>(chunk.Data() + 14, chunk.Data() + 54), Bytes(body));
 }
 
-TEST(StateRead, BodiesOfEveryLength) {
+// A state body loads whole or not at all: one that is short or holds a value
+// that is not finite changes nothing and calls no hook; a whole one sets
+// every value (finite ones out of range clamped) and then runs ParamChanged
+// for every parameter.
+TEST(StateRead, BodiesLoadWholeOrNotAtAll) {
   struct Case {
     const char* what;
     StateChunk chunk;
@@ -75,26 +80,27 @@ TEST(StateRead, BodiesOfEveryLength) {
     std::vector<double> values;
   };
   // Every read starts from values no default and no chunk here holds, so
-  // that a value kept, set or cleared each shows.
+  // that a value kept or set each shows.
   const std::vector<double> before = {2, 3, 4, 6, 0};
+  const std::vector<int> all = {0, 1, 2, 3, 4};
   Case cases[] = {
-      {"16 bytes: two set, the third cleared, the rest kept",
-       Doubles({7, 8, 9}, 16),
-       0,
-       -1,
-       {7, 8, 0, 6, 0}},
+      {"16 bytes: refused", Doubles({7, 8, 9}, 16), 0, -1, before},
+      {"39 bytes: refused", Doubles({7, 8, 9, 1, 1}, 39), 0, -1, before},
       {"longer than needed", Doubles({1, 2, 3, 4, 1, 99, 99}), 0, 40, {1, 2, 3, 4, 1}},
       {"out of range clamped", Doubles({-4, 12, 5, 5, 0.5}), 0, 40, {0, 10, 5, 5, 0.5}},
+      {"a NaN: refused", Doubles({1, 2, NAN, 4, 1}), 0, -1, before},
+      {"an infinity: refused", Doubles({1, 2, 3, 4, -INFINITY}), 0, -1, before},
       {"negative start reads nothing", Doubles({1, 2, 3, 4, 1}), -1, -1, before},
-      {"empty: the first value cleared, the rest kept", StateChunk(), 0, -1, {0, 3, 4, 6, 0}},
+      {"empty: refused", StateChunk(), 0, -1, before},
       {"after a header", Doubles({0, 1, 2, 3, 4, 1}), 8, 48, {1, 2, 3, 4, 1}},
   };
   for (Case& c : cases) {
     FivePlugin plug;
     for (int i = 0; i < 5; ++i) plug.GetParam(i)->SetPlainClamped(before[i]);
+    EXPECT_EQ(plug.CheckState(c.chunk, c.start), c.result) << c.what;
     EXPECT_EQ(plug.UnserializeState(c.chunk, c.start), c.result) << c.what;
     EXPECT_EQ(plug.Values(), c.values) << c.what;
-    EXPECT_EQ(plug.changed, (std::vector<int>{0, 1, 2, 3, 4})) << c.what;
+    EXPECT_EQ(plug.changed, c.result < 0 ? std::vector<int>() : all) << c.what;
   }
 }
 
@@ -131,11 +137,11 @@ TEST(Presets, LoadPreset) {
   EXPECT_EQ(plug.Values(), (std::vector<double>{0, 5, 5, 5, 1}));
   EXPECT_EQ(plug.presetChanges, 3);
 
-  plug.GetPreset(1)->state.Resize(12);  // short: applied as far as it goes, then false
+  plug.GetParam(1)->value = 7.0;
+  plug.GetPreset(1)->state.Resize(12);  // short: refused, nothing changes
   EXPECT_FALSE(plug.LoadPreset(1));
   EXPECT_EQ(plug.CurrentPresetIndex(), 0);
-  EXPECT_EQ(plug.GetParam(0)->value, 0.0);
-  EXPECT_EQ(plug.GetParam(1)->value, 0.0);
+  EXPECT_EQ(plug.Values(), (std::vector<double>{0, 7, 5, 5, 1}));
 }
 
 TEST(Presets, ModifyCurrentPreset) {
@@ -168,29 +174,42 @@ TEST(Presets, BankRoundTripRestoresCurrentPreset) {
   EXPECT_TRUE(target.GetPreset(1)->initialized);
 }
 
-TEST(Presets, BrokenBanksStopTheLoadSafely) {
+// A bank damaged anywhere is refused before any preset or value changes: its
+// names, flags, states and the live values all stay as they were.
+TEST(Presets, BrokenBanksChangeNothing) {
   struct Case {
     const char* what;
     int32_t secondLength;
+    double secondValue;
+    int cut;  // bytes cut from the end
   };
-  for (const Case& c : {Case{"name beyond the end", 1000}, Case{"negative name length", -8},
-                        Case{"absurd name length", INT32_MAX}}) {
+  for (const Case& c :
+       {Case{"name beyond the end", 1000, 1, 0}, Case{"negative name length", -8, 1, 0},
+        Case{"absurd name length", INT32_MAX, 1, 0}, Case{"second state short", 1, 1, 1},
+        Case{"second flag missing", 1, 1, 41}, Case{"a NaN in the second state", 1, NAN, 0}}) {
     FivePlugin target(2);
     target.FillDefaultPresets("orig", 2);
     target.GetPreset(1)->initialized = false;
+    target.GetParam(0)->value = 2.0;
     StateChunk bank;
     bank.PutText("A");
     bank.PutBool(true);
     StateChunk body = Doubles({4, 4, 4, 4, 1});
     bank.PutBytes(body.Data(), body.Size());
     bank.PutInt32(c.secondLength);
-    bank.PutBytes("xy", 2);
+    bank.PutBytes("B", 1);
+    bank.PutBool(true);
+    body = Doubles({c.secondValue, 4, 4, 4, 1});
+    bank.PutBytes(body.Data(), body.Size());
+    bank.Resize(bank.Size() - c.cut);
 
+    target.changed.clear();
     EXPECT_EQ(target.UnserializePresets(bank, 0), -1) << c.what;
-    EXPECT_STREQ(target.GetPreset(0)->name, "A") << c.what;
-    EXPECT_STREQ(target.GetPreset(1)->name, "A") << c.what;    // the name read last
-    EXPECT_FALSE(target.GetPreset(1)->initialized) << c.what;  // flag kept
-    EXPECT_EQ(target.GetParam(0)->value, 4.0) << c.what;       // current preset restored
+    EXPECT_STREQ(target.GetPreset(0)->name, "orig") << c.what;
+    EXPECT_STREQ(target.GetPreset(1)->name, "orig") << c.what;
+    EXPECT_FALSE(target.GetPreset(1)->initialized) << c.what;
+    EXPECT_EQ(target.GetParam(0)->value, 2.0) << c.what;
+    EXPECT_TRUE(target.changed.empty()) << c.what;
   }
 }
 

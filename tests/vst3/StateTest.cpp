@@ -65,8 +65,9 @@ TEST(Vst3State, RoundTripsIntoAnotherInstance) {
   EXPECT_EQ(b.controller->getParamNormalized(kHostBypassParamId), 1.0);
 }
 
-// What a stream does not deliver is not applied: the values it covers are
-// set, every later one keeps its live value.
+// A stream that does not deliver the whole state, silently or with a failed
+// read, is refused with every setting as it was; a whole one loads, finite
+// values out of range clamped, and what follows it is left to the host.
 TEST(Vst3State, ShortAndFailingStreams) {
   struct Row {
     const char* what;
@@ -89,12 +90,12 @@ TEST(Vst3State, ShortAndFailingStreams) {
        kResultOk,
        {0, 10, 3, 4, 1},
        0.0},
-      {"no flag, read fails", StateBytes({1, 2, 3, 4, 1}), true, kResultFalse, {1, 2, 3, 4, 1}, 1.0},
-      {"no flag, read skipped", StateBytes({1, 2, 3, 4, 1}), false, kResultOk, {1, 2, 3, 4, 1}, 0.0},
-      {"16 bytes, silent", StateBytes({7, 3}), false, kResultOk, {7, 3, 8, 8, 0}, 0.0},
-      {"16 bytes, failing", StateBytes({7, 3}), true, kResultFalse, {7, 3, 8, 8, 0}, 1.0},
+      {"no flag, read fails", StateBytes({1, 2, 3, 4, 1}), true, kResultFalse, {8, 8, 8, 8, 0}, 1.0},
+      {"no flag, read short", StateBytes({1, 2, 3, 4, 1}), false, kResultFalse, {8, 8, 8, 8, 0}, 1.0},
+      {"16 bytes, silent", StateBytes({7, 3}), false, kResultFalse, {8, 8, 8, 8, 0}, 1.0},
+      {"16 bytes, failing", StateBytes({7, 3}), true, kResultFalse, {8, 8, 8, 8, 0}, 1.0},
       {"nothing, failing", {}, true, kResultFalse, {8, 8, 8, 8, 0}, 1.0},
-      {"nothing, silent", {}, false, kResultOk, {8, 8, 8, 8, 0}, 0.0},
+      {"nothing, silent", {}, false, kResultFalse, {8, 8, 8, 8, 0}, 1.0},
   };
   for (const Row& r : rows) {
     PluginSession s;
@@ -150,11 +151,12 @@ TEST(Vst3State, TheComponentCarriesTheSameStream) {
   fromController.position_ = 0;
   ASSERT_EQ(c.component->setState(&fromController), kResultOk);
   EXPECT_EQ(PlainValues(c), PlainValues(a));
-  // Short streams behave as through the controller.
+  // Short streams behave as through the controller: refused, nothing
+  // changed.
   MemoryStream shortStream(StateBytes({1, 2, 3, 4, 1}));
   shortStream.failShortReads_ = true;
   EXPECT_EQ(c.component->setState(&shortStream), kResultFalse);
-  EXPECT_EQ(PlainValues(c), (std::vector<double>{1, 2, 3, 4, 1}));
+  EXPECT_EQ(PlainValues(c), PlainValues(a));
 }
 
 }  // namespace

@@ -1,33 +1,7 @@
 #include "tools/torva-render/ParameterRamp.h"
 
-#include <cmath>
-#include <cstdlib>
-
-#include "effect/TORVA.h"
+#include "tools/torva-render/ControlName.h"
 #include "tools/common/ToolError.h"
-
-namespace {
-
-struct RampName {
-  const char* name;
-  int index;
-};
-constexpr RampName kRampNames[] = {{"mic", TORVA::kMic},
-                                   {"size", TORVA::kSize},
-                                   {"character", TORVA::kCharacter},
-                                   {"output", TORVA::kOutput}};
-
-// A whole-string decimal number; false on anything else (also nan and inf).
-bool ReadNumber(const std::string& text, double* out) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || !std::isfinite(v)) return false;
-  *out = v;
-  return true;
-}
-
-}  // namespace
 
 ParameterRamp ParameterRamp::Parse(const std::string& text) {
   const std::string where = "--automate " + text + ": ";
@@ -35,14 +9,10 @@ ParameterRamp ParameterRamp::Parse(const std::string& text) {
   if (eq == std::string::npos) throw BadInput(where + "expected NAME=V@T,V@T,...");
   ParameterRamp ramp;
   ramp.name_ = text.substr(0, eq);
-  bool known = false;
-  for (const RampName& n : kRampNames) {
-    if (ramp.name_ == n.name) {
-      ramp.paramIndex_ = n.index;
-      known = true;
-    }
+  ramp.paramIndex_ = ControlIndexForName(ramp.name_);
+  if (ramp.paramIndex_ < 0) {
+    throw BadInput(where + "NAME must be one of " + ControlNameList());
   }
-  if (!known) throw BadInput(where + "NAME must be one of mic, size, character, output");
 
   const std::string list = text.substr(eq + 1);
   size_t start = 0;
@@ -52,8 +22,8 @@ ParameterRamp ParameterRamp::Parse(const std::string& text) {
         list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
     const size_t at = item.find('@');
     Point p{};
-    if (at == std::string::npos || !ReadNumber(item.substr(0, at), &p.value) ||
-        !ReadNumber(item.substr(at + 1), &p.seconds)) {
+    if (at == std::string::npos || !ReadDecimal(item.substr(0, at), &p.value) ||
+        !ReadDecimal(item.substr(at + 1), &p.seconds)) {
       throw BadInput(where + "point \"" + item + "\" is not V@T");
     }
     if (p.value < 0.0 || p.value > 10.0) {

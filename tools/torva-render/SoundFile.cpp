@@ -29,7 +29,7 @@ SoundFile SoundFile::CreateForWriting(const std::string& path, const std::string
                                "(choose a .wav or .aiff name, or another sample format)");
   }
   SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (!file) throw RenderFailure(shownName + ": " + sf_strerror(nullptr));
+  if (!file) throw BadInput(shownName + ": " + sf_strerror(nullptr));
   sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
   return SoundFile(file, info, shownName);
 }

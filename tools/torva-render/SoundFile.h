@@ -12,8 +12,8 @@ class SoundFile {
   // unreadable or not an audio format libsndfile knows.
   static SoundFile OpenForReading(const std::string& path);
   // Creates `path` for writing with the given format (SF_FORMAT_* major |
-  // subtype). Throws BadInput when the combination cannot be written and
-  // RenderFailure when the file cannot be created. Samples beyond full scale
+  // subtype). Throws BadInput when the combination cannot be written or the
+  // file cannot be created (a missing folder, no permission). Samples beyond full scale
   // are clipped in integer formats rather than wrapped around.
   // `shownName` is the name messages use (the final name of a staged file).
   static SoundFile CreateForWriting(const std::string& path, const std::string& shownName,

@@ -11,6 +11,7 @@
 #include "tools/common/ParameterOptions.h"
 #include "tools/common/PendingOutput.h"
 #include "tools/common/ToolError.h"
+#include "tools/common/ToolVersion.h"
 #include "tools/torva-snapshot/PngWriter.h"
 
 namespace {
@@ -23,6 +24,16 @@ int ParseSnapshotOptions(int argc, char** argv, SnapshotOptions* options) {
       "script of mouse events into it, writes the editor's picture to OUTPUT (PNG) and\n"
       "prints the five parameter values after the events. Bad input exits with status 2.",
       "torva-snapshot"};
+  app.set_version_flag("--version", ToolVersionText("torva-snapshot"));
+  app.footer("Examples:\n"
+             "  torva-snapshot editor.png\n"
+             "      The editor at its default values.\n"
+             "  torva-snapshot --mic 4 --size 8 --bypass 0 editor.png\n"
+             "      At other values, bypassed.\n"
+             "  torva-snapshot --scale 2 editor@2x.png\n"
+             "      As a screen at 200 % shows it.\n"
+             "  torva-snapshot --events \"down 300,200; drag 420,200; up 420,200\" editor.png\n"
+             "      After dragging the microphone 120 pixels to the right.");
   AddParameterOptions(app, &options->settings);
   std::string script;
   app.add_option("--events", script,
@@ -40,6 +51,8 @@ int ParseSnapshotOptions(int argc, char** argv, SnapshotOptions* options) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
     return Fail(ParseErrorText(e));

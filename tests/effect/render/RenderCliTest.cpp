@@ -15,99 +15,9 @@
 #include <vector>
 
 #include "effect/TORVA.h"
-#include "tests/common/CommandLineRun.h"
-
-namespace fs = std::filesystem;
+#include "tests/effect/render/RenderCli.h"
 
 namespace {
-
-struct Audio {
-  int channels = 0;
-  int rate = 0;
-  int format = 0;
-  std::vector<double> samples;  // interleaved
-  long long Frames() const {
-    return channels ? static_cast<long long>(samples.size()) / channels : 0;
-  }
-};
-
-struct RunResult {
-  int status = -1;
-  std::string err;
-  std::string out;
-};
-
-class RenderCli : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("torva-render-test-" + std::to_string(getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
-  RunResult Run(const std::vector<std::string>& args) const {
-    std::string cmd = Quote(TORVA_RENDER_PATH);
-    for (const std::string& a : args) cmd += " " + Quote(a);
-    cmd += " >" + Quote(Path(".stdout")) + " 2>" + Quote(Path(".stderr"));
-    const int raw = std::system(cmd.c_str());
-    RunResult r;
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    r.err = ReadFile(Path(".stderr"));
-    r.out = ReadFile(Path(".stdout"));
-    fs::remove(Path(".stdout"));
-    fs::remove(Path(".stderr"));
-    return r;
-  }
-
-  void Write(const std::string& name, const Audio& a) const {
-    SF_INFO info{};
-    info.channels = a.channels;
-    info.samplerate = a.rate;
-    info.format = a.format;
-    SNDFILE* f = sf_open(Path(name).c_str(), SFM_WRITE, &info);
-    ASSERT_NE(f, nullptr) << sf_strerror(nullptr);
-    if (a.Frames() > 0) sf_writef_double(f, a.samples.data(), a.Frames());
-    sf_close(f);
-  }
-
-  Audio Read(const std::string& name) const {
-    SF_INFO info{};
-    Audio a;
-    SNDFILE* f = sf_open(Path(name).c_str(), SFM_READ, &info);
-    if (!f) return a;
-    a.channels = info.channels;
-    a.rate = info.samplerate;
-    a.format = info.format;
-    a.samples.resize(static_cast<size_t>(info.frames) * info.channels);
-    sf_readf_double(f, a.samples.data(), info.frames);
-    sf_close(f);
-    return a;
-  }
-
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir_))
-      names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  fs::path dir_;
-};
-
-Audio Noise(int channels, int rate, long long frames, int format, unsigned seed) {
-  Audio a{channels, rate, format, {}};
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> d(-0.5, 0.5);
-  a.samples.resize(static_cast<size_t>(frames) * channels);
-  for (double& s : a.samples) s = d(rng);
-  return a;
-}
 
 constexpr int kWavDouble = SF_FORMAT_WAV | SF_FORMAT_DOUBLE;
 
@@ -171,6 +81,32 @@ TEST_F(RenderCli, BadInputFailsCleanly) {
       {"output is a folder", {Path("mono.wav"), dir_.string()}},
       {"plot over the output", {"--response", Path("out.wav"), Path("mono.wav"), Path("out.wav")}},
       {"plot over the demo's dry file", {"--response", Path("demo-dry.wav"), Path("demo.wav")}},
+      {"impulse response over the plot",
+       {"--response", Path("x.svg"), "--impulse-response", Path("x.svg")}},
+      {"sweep without a plot", {"--response-sweep", "mic=0,5", Path("mono.wav"), Path("out.wav")}},
+      {"sweep of bypass", {"--response", Path("p.svg"), "--response-sweep", "bypass=0,1"}},
+      {"sweep value above 10", {"--response", Path("p.svg"), "--response-sweep", "mic=0,11"}},
+      {"sweep value twice", {"--response", Path("p.svg"), "--response-sweep", "size=5,5"}},
+      {"sweep empty value", {"--response", Path("p.svg"), "--response-sweep", "size=1,,2"}},
+      {"sweep of 13 values",
+       {"--response", Path("p.svg"), "--response-sweep", "mic=0,1,2,3,4,5,6,7,8,9,10,0.5,1.5"}},
+      {"plot in a missing folder", {"--response", Path("missing/p.svg")}},
+      {"impulse response length 0", {"--impulse-response", Path("ir.wav"), "--length", "0"}},
+      {"impulse response length below 0", {"--impulse-response", Path("ir.wav"), "--length", "-5"}},
+      {"impulse response length nan", {"--impulse-response", Path("ir.wav"), "--length", "nan"}},
+      {"impulse response at an unknown rate",
+       {"--impulse-response", Path("ir.wav"), "--rate", "12345"}},
+      {"impulse response rate not a number",
+       {"--impulse-response", Path("ir.wav"), "--rate", "fast"}},
+      {"impulse response 16 bits", {"--impulse-response", Path("ir.wav"), "--bits", "16"}},
+      {"impulse response in a missing folder", {"--impulse-response", Path("missing/ir.wav")}},
+      {"impulse response into a folder", {"--impulse-response", dir_.string()}},
+      {"impulse response empty name", {"--impulse-response", ""}},
+      {"rate without an impulse response", {"--rate", "48000", Path("mono.wav"), Path("out.wav")}},
+      {"normalize without an impulse response", {"--normalize", Path("mono.wav"), Path("o.wav")}},
+      {"24-bit response that would clip",
+       {"--output", "10", "--size", "0", "--character", "10", "--rate", "8000", "--bits", "24",
+        "--impulse-response", Path("ir.wav")}},
   };
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -381,8 +317,9 @@ TEST_F(RenderCli, DemoWritesProcessedAndDrySignalAndAPlot) {
 TEST_F(RenderCli, HelpAndVersion) {
   const RunResult help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* word :
-       {"--mic", "--automate", "--response", "--tail", "--preroll", "[INPUT] OUTPUT"}) {
+  for (const char* word : {"--mic", "--automate", "--response", "--response-sweep",
+                           "--impulse-response", "--rate", "--length", "--normalize", "--bits",
+                           "--tail", "--preroll", "[INPUT] OUTPUT", "Examples:"}) {
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   }
   const RunResult version = Run({"--version"});
