@@ -44,22 +44,11 @@ struct ControlTerms {
   ControlTerms(V p, V q) : term{V(1.0), q, p, p * q, p * p, (p * p) * q} {}
 };
 
-// A_k (or B_k) = t1 + tq·q + tp·p + tpq·(p·q) + tpp·(p·p) + tppq·(p·p·q),
-// summed left to right. Cells that are 0 are skipped: their products are
-// zeros, which leave a sum that starts at +0 (and so never becomes −0)
-// unchanged, so the result is the full sum's bits.
-template <class V>
-inline V AnalogPolynomial(const double (&row)[kTermCount], const ControlTerms<V>& c) {
-  V sum = V(row[kTermOne]);
-  for (int t = kTermQ; t < kTermCount; ++t) {
-    if (row[t] != 0.0) sum += V(row[t]) * c.term[t];
-  }
-  return sum;
-}
-
-// The same sums per frame while a control glides, unrolled at compile time
-// from the tables (a row, a matrix entry or a cell that is 0 costs nothing),
-// so a frame's update is the bare products and sums.
+// The coefficient sums, unrolled at compile time from the tables (a row, a
+// matrix entry or a cell that is 0 costs nothing), so a frame's update while
+// a control glides is the bare products and sums. Skipping a zero is exact:
+// its product is a zero, which leaves a sum that starts at +0 (and so never
+// becomes −0) unchanged.
 namespace direct_form {
 
 // Row k of the A (or B) table as a compile-time source of cells.
@@ -74,6 +63,8 @@ struct Row {
   }
 };
 
+// A_k (or B_k) = t1 + tq·q + tp·p + tpq·(p·q) + tpp·(p·p) + tppq·(p·p·q),
+// summed left to right.
 template <class R, class V, std::size_t... t>
 inline V Analog(const ControlTerms<V>& c, std::index_sequence<t...>) {
   V sum = V(R::At(kTermOne));
@@ -103,10 +94,19 @@ inline void AddColumns(const RatePowers& fs, const ControlTerms<V>& c, V (&a)[Te
    ...);
 }
 
+// A_k and B_k for every k.
+template <class Terms, class V, std::size_t... k>
+inline void AnalogSums(const ControlTerms<V>& c, V (&analogA)[Terms::kOrder + 1],
+                       V (&analogB)[Terms::kOrder + 1], std::index_sequence<k...>) {
+  constexpr auto terms = std::make_index_sequence<kTermCount - 1>();
+  ((analogA[k] = Analog<Row<Terms, false, static_cast<int>(k)>>(c, terms),
+    analogB[k] = Analog<Row<Terms, true, static_cast<int>(k)>>(c, terms)),
+   ...);
+}
+
 }  // namespace direct_form
 
-// a[j] = Σ_k (M[j][k]·A_k)·fs^k and b[j] likewise, k ascending; zero matrix
-// entries and all-zero table rows are skipped on the same grounds.
+// a[j] = Σ_k (M[j][k]·A_k)·fs^k and b[j] likewise, k ascending.
 template <class Terms, class V>
 inline void DirectFormCoefficients(const RatePowers& fs, V p, V q, V (&a)[Terms::kOrder + 1],
                                    V (&b)[Terms::kOrder + 1]) {

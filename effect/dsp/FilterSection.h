@@ -124,10 +124,7 @@ struct FilterSection {
     const ControlTerms<double> controls(p, q);
     double analogA[N + 1];
     double analogB[N + 1];
-    for (int k = 0; k <= N; ++k) {
-      analogA[k] = AnalogPolynomial(Terms::kA[k], controls);
-      analogB[k] = AnalogPolynomial(Terms::kB[k], controls);
-    }
+    direct_form::AnalogSums<Terms>(controls, analogA, analogB, std::make_index_sequence<N + 1>());
     ExtendedCoefficients(analogA, analogB);
   }
 
