@@ -40,6 +40,21 @@ using dspmath::Double2;
 // right's). Each lane sees exactly the operations of the single-channel
 // model, so every path gives its channels the same bits.
 
+// The second pass over a run of frames: level, waveshaper, gain and DC
+// blocker, frame by frame (`level(i)` and `gain(i)` give frame i's). Each
+// frame's inputs are read before its outputs are written (in-place hosts);
+// the first pass has read the whole run already.
+template <class Path, class Level, class Gain>
+void ShapeEachFrame(Path& path, int start, int n, const typename Path::Value* filtered, Level level,
+                    Gain gain, bool cabinetOn) {
+  using V = typename Path::Value;
+  for (int i = 0; i < n; ++i) {
+    const V x = path.Read(start + i);
+    const V o = gain(i) * Waveshape(level(i) * filtered[i]);
+    path.Write(start + i, cabinetOn ? path.DcStep(o) : x);
+  }
+}
+
 // Up to 192 kHz, a stereo host: both channels at once.
 struct StereoPath {
   using Value = Double2;
@@ -61,6 +76,10 @@ struct StereoPath {
   CabinetSections<Value> Sections() const { return sections; }
   void Keep(const CabinetSections<Value>& copy) { sections = copy; }
   Value DcStep(Value o) { return dcBlockers.Step(o); }
+  template <class Level, class Gain>
+  void Shape(int start, int n, const Value* filtered, Level level, Gain gain, bool cabinetOn) {
+    ShapeEachFrame(*this, start, n, filtered, level, gain, cabinetOn);
+  }
   Value Read(int i) const { return Double2(inL[i], inR[i]); }
   void Write(int i, Value v) {
     outL[i] = v.Left();
@@ -88,6 +107,28 @@ struct MonoPath {
   CabinetSections<Value> Sections() const { return sections; }
   void Keep(const CabinetSections<Value>& copy) { sections = copy; }
   Value DcStep(Value o) { return dcBlocker.Step(o); }
+  // Two frames at a time in the two lanes: the waveshaper has no memory, so
+  // each lane gives the bits a frame of its own would; the DC blocker then
+  // takes the two in order.
+  template <class Level, class Gain>
+  void Shape(int start, int n, const Value* filtered, Level level, Gain gain, bool cabinetOn) {
+    int i = 0;
+    for (; i + 1 < n; i += 2) {
+      const Double2 o =
+          Double2(gain(i), gain(i + 1)) *
+          Waveshape(Double2(level(i), level(i + 1)) * Double2(filtered[i], filtered[i + 1]));
+      const double x0 = in[start + i];
+      const double x1 = in[start + i + 1];
+      out[start + i] = cabinetOn ? dcBlocker.Step(o.Left()) : x0;
+      out[start + i + 1] = cabinetOn ? dcBlocker.Step(o.Right()) : x1;
+    }
+    if (i < n) {
+      const int last = i;
+      ShapeEachFrame(
+          *this, start + last, 1, filtered + last, [&](int) { return level(last); },
+          [&](int) { return gain(last); }, cabinetOn);
+    }
+  }
   Value Read(int i) const { return in[i]; }
   void Write(int i, Value v) { out[i] = v; }
 };
@@ -134,6 +175,10 @@ struct ExtendedPath {
     return Double2(l, r);
   }
   Value DcStep(Value o) { return dcBlockers.Step(o); }
+  template <class Level, class Gain>
+  void Shape(int start, int n, const Value* filtered, Level level, Gain gain, bool cabinetOn) {
+    ShapeEachFrame(*this, start, n, filtered, level, gain, cabinetOn);
+  }
   Value Read(int i) const { return Double2(inL[i], inR[i]); }
   void Write(int i, Value v) {
     outL[i] = v.Left();
@@ -396,13 +441,9 @@ void TORVA::Glide(Path& path, int frames, bool cabinetOn) {
       const double g2 = gainSmoother.Advance(gainTarget);
       gain[i] = Path::Pair(g1, g2);
     }
-    // Each frame's inputs are read before its outputs are written (in-place
-    // hosts); the first pass has read the whole chunk already.
-    for (int i = 0; i < n; ++i) {
-      const V x = path.Read(start + i);
-      const V o = gain[i] * Waveshape(MicLevel(placement[i]) * filtered[i]);
-      path.Write(start + i, cabinetOn ? path.DcStep(o) : x);
-    }
+    path.Shape(
+        start, n, filtered, [&](int i) { return MicLevel(placement[i]); },
+        [&](int i) { return gain[i]; }, cabinetOn);
   }
 }
 
@@ -425,10 +466,7 @@ void TORVA::Rest(Path& path, int frames, bool cabinetOn) {
     auto sections = path.Sections();
     for (int i = 0; i < n; ++i) filtered[i] = sections.Process(path.Read(start + i));
     path.Keep(sections);
-    for (int i = 0; i < n; ++i) {
-      const V x = path.Read(start + i);
-      const V o = g * Waveshape(level * filtered[i]);
-      path.Write(start + i, cabinetOn ? path.DcStep(o) : x);
-    }
+    path.Shape(
+        start, n, filtered, [level](int) { return level; }, [g](int) { return g; }, cabinetOn);
   }
 }
