@@ -49,6 +49,8 @@ install_prerequisites() {
   # checker (lv2_validate runs sordi's sord_validate) for the tests; jalv and
   # a JACK server to try the bundle in a real host.
   ensure_packages lv2-dev liblilv-dev lilv-utils sordi jalv jackd2
+  # The peer cabinet simulators bench/peer measures TORVA against.
+  ensure_packages mda-lv2 guitarix-lv2
   # MPFR: the correctly rounded reference of the signal path's math tests.
   ensure_packages libmpfr-dev
   # Third-party libraries that have to be cross-built for Windows.
