@@ -134,7 +134,11 @@ function(torva_add_gtest name)
   target_compile_definitions(${name} PRIVATE TORVA_DIST_PLATFORM_DIR="${TORVA_DIST_PLATFORM_DIR}"
                                               TORVA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   if(NOT CMAKE_CROSSCOMPILING)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+    # Editors read the user's settings (the zoom they open at): tests never
+    # see the developer's own, only a folder of the build's that they leave
+    # empty (a test that writes settings makes a folder of its own).
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+      PROPERTIES TIMEOUT 300 ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-settings")
   endif()
 endfunction()
 

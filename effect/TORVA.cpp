@@ -1,12 +1,15 @@
 #include "effect/TORVA.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "dspmath/DspMath.h"
 #include "effect/TorvaEditor.h"
 #include "effect/TorvaIdentity.h"
+#include "effect/dsp/MicLevel.h"
 #include "effect/dsp/Waveshaper.h"
+#include "framework/plugbase/FlushDenormalsScope.h"
 #include "framework/plugbase/Trace.h"
 
 namespace {
@@ -27,11 +30,170 @@ constexpr ContinuousParam kContinuousParams[] = {
 constexpr double kMinusTwoPi = -6.283185307179586;
 // The double nearest to 0.18 − 0.1: one unit in the last place below 0.08.
 constexpr double kSizeScaleSpan = 0.07999999999999999;
-// One channel's filter chain: character, then size, then microphone.
-inline double CabinetSections(CharacterFilter& character, SizeFilter& size, MicFilter& mic,
-                              double x) {
-  return mic.ProcessSample(size.ProcessSample(character.ProcessSample(x)));
+
+using dspmath::Double2;
+
+// The frame loops' view of the sections, the DC blockers and the host's
+// buffers for one block. Value is what a frame carries: both channels in
+// the lanes of a Double2, or the first channel alone. Pair(left, right)
+// makes one from the two channels' controls (the mono path drops the
+// right's). Each lane sees exactly the operations of the single-channel
+// model, so every path gives its channels the same bits.
+
+// The second pass over a run of frames: level, waveshaper, gain and DC
+// blocker, frame by frame (`level(i)` and `gain(i)` give frame i's). Each
+// frame's inputs are read before its outputs are written (in-place hosts);
+// the first pass has read the whole run already.
+template <class Path, class Level, class Gain>
+void ShapeEachFrame(Path& path, int start, int n, const typename Path::Value* filtered, Level level,
+                    Gain gain, bool cabinetOn) {
+  using V = typename Path::Value;
+  for (int i = 0; i < n; ++i) {
+    const V x = path.Read(start + i);
+    const V o = gain(i) * Waveshape(level(i) * filtered[i]);
+    path.Write(start + i, cabinetOn ? path.DcStep(o) : x);
+  }
 }
+
+// Up to 192 kHz, a stereo host: both channels at once.
+struct StereoPath {
+  using Value = Double2;
+  const RatePowers& fs;
+  CabinetSections<Double2>& sections;
+  BasicDcBlocker<Double2>& dcBlockers;
+  const double* inL;
+  const double* inR;
+  double* outL;
+  double* outR;
+
+  static Value Pair(double left, double right) { return Double2(left, right); }
+  void Character(Value p, Value q) { sections.character.UpdateCoefficients(fs, p, q); }
+  void Size(Value p, Value q) { sections.size.UpdateCoefficients(fs, p, q); }
+  void Mic(Value p, Value q) { sections.mic.UpdateCoefficients(fs, p, q); }
+  Value Filter(Value x) { return sections.Process(x); }
+  // A copy of the sections for a run of frames, and the copy kept after it:
+  // the compiler holds a local copy's histories in registers.
+  CabinetSections<Value> Sections() const { return sections; }
+  void Keep(const CabinetSections<Value>& copy) { sections = copy; }
+  Value DcStep(Value o) { return dcBlockers.Step(o); }
+  template <class Level, class Gain>
+  void Shape(int start, int n, const Value* filtered, Level level, Gain gain, bool cabinetOn) {
+    ShapeEachFrame(*this, start, n, filtered, level, gain, cabinetOn);
+  }
+  Value Read(int i) const { return Double2(inL[i], inR[i]); }
+  void Write(int i, Value v) {
+    outL[i] = v.Left();
+    outR[i] = v.Right();
+  }
+};
+
+// Up to 192 kHz, a mono host: the first channel alone. The second output
+// is a scratch buffer nobody reads, so nothing is computed for it.
+struct MonoPath {
+  using Value = double;
+  const RatePowers& fs;
+  CabinetSections<double>& sections;
+  DcBlocker& dcBlocker;
+  const double* in;
+  double* out;
+
+  static Value Pair(double left, double) { return left; }
+  void Character(Value p, Value q) { sections.character.UpdateCoefficients(fs, p, q); }
+  void Size(Value p, Value q) { sections.size.UpdateCoefficients(fs, p, q); }
+  void Mic(Value p, Value q) { sections.mic.UpdateCoefficients(fs, p, q); }
+  Value Filter(Value x) { return sections.Process(x); }
+  // A copy of the sections for a run of frames, and the copy kept after it:
+  // the compiler holds a local copy's histories in registers.
+  CabinetSections<Value> Sections() const { return sections; }
+  void Keep(const CabinetSections<Value>& copy) { sections = copy; }
+  Value DcStep(Value o) { return dcBlocker.Step(o); }
+  // Two frames at a time in the two lanes: the waveshaper has no memory, so
+  // each lane gives the bits a frame of its own would; the DC blocker then
+  // takes the two in order.
+  template <class Level, class Gain>
+  void Shape(int start, int n, const Value* filtered, Level level, Gain gain, bool cabinetOn) {
+    int i = 0;
+    for (; i + 1 < n; i += 2) {
+      const Double2 o =
+          Double2(gain(i), gain(i + 1)) *
+          Waveshape(Double2(level(i), level(i + 1)) * Double2(filtered[i], filtered[i + 1]));
+      const double x0 = in[start + i];
+      const double x1 = in[start + i + 1];
+      out[start + i] = cabinetOn ? dcBlocker.Step(o.Left()) : x0;
+      out[start + i + 1] = cabinetOn ? dcBlocker.Step(o.Right()) : x1;
+    }
+    if (i < n) {
+      const int last = i;
+      ShapeEachFrame(
+          *this, start + last, 1, filtered + last, [&](int) { return level(last); },
+          [&](int) { return gain(last); }, cabinetOn);
+    }
+  }
+  Value Read(int i) const { return in[i]; }
+  void Write(int i, Value v) { out[i] = v; }
+};
+
+// Above 192 kHz: each channel's sections in double-double, one after the
+// other; the rest of the frame in two lanes.
+struct ExtendedPath {
+  using Value = Double2;
+  double fs;
+  CharacterFilter& characterL;
+  CharacterFilter& characterR;
+  SizeFilter& sizeL;
+  SizeFilter& sizeR;
+  MicFilter& micL;
+  MicFilter& micR;
+  BasicDcBlocker<Double2>& dcBlockers;
+  const double* inL;
+  const double* inR;
+  double* outL;
+  double* outR;
+
+  static Value Pair(double left, double right) { return Double2(left, right); }
+  void Character(Value p, Value q) {
+    characterL.UpdateCoefficients(fs, p.Left(), q.Left());
+    characterR.UpdateCoefficients(fs, p.Right(), q.Right());
+  }
+  void Size(Value p, Value q) {
+    sizeL.UpdateCoefficients(fs, p.Left(), q.Left());
+    sizeR.UpdateCoefficients(fs, p.Right(), q.Right());
+  }
+  void Mic(Value p, Value q) {
+    micL.UpdateCoefficients(fs, p.Left(), q.Left());
+    micR.UpdateCoefficients(fs, p.Right(), q.Right());
+  }
+  struct Chains {
+    ExtendedPath& path;
+    Value Process(Value x) { return path.Filter(x); }
+  };
+  Chains Sections() { return {*this}; }
+  void Keep(const Chains&) {}
+  Value Filter(Value x) {
+    const double l = micL.ProcessSample(sizeL.ProcessSample(characterL.ProcessSample(x.Left())));
+    const double r = micR.ProcessSample(sizeR.ProcessSample(characterR.ProcessSample(x.Right())));
+    return Double2(l, r);
+  }
+  Value DcStep(Value o) { return dcBlockers.Step(o); }
+  template <class Level, class Gain>
+  void Shape(int start, int n, const Value* filtered, Level level, Gain gain, bool cabinetOn) {
+    ShapeEachFrame(*this, start, n, filtered, level, gain, cabinetOn);
+  }
+  Value Read(int i) const { return Double2(inL[i], inR[i]); }
+  void Write(int i, Value v) {
+    outL[i] = v.Left();
+    outR[i] = v.Right();
+  }
+};
+
+inline bool LaneFinite(double v) { return std::isfinite(v); }
+
+// Frames go through in chunks, each in two passes: the sections, whose
+// recursions carry from frame to frame, and then the level, waveshaper, gain
+// and DC blocker, which the processor can overlap freely across frames. One
+// pass over everything would chain each frame's waveshaper behind its
+// sections and leave the recursions waiting (measured: half as fast again).
+constexpr int kChunk = 64;
 }  // namespace
 
 TorvaBinding* CreatePluginInstance(TorvaBinding::HostArgument host) { return new TORVA(host); }
@@ -80,7 +242,12 @@ void TORVA::ParamChanged(int index) {
 }
 
 void TORVA::UpdateSmoothingAndTargets(double fs) {
-  const double pole = dspmath::Exp((1.0 / fs) * kMinusTwoPi);
+  // The pole depends on the rate alone: one correctly rounded exp per rate.
+  if (dspmath::BitsOf(fs) != smootherPoleRate_) {
+    smootherPoleRate_ = dspmath::BitsOf(fs);
+    smootherPole_ = dspmath::Exp((1.0 / fs) * kMinusTwoPi);
+  }
+  const double pole = smootherPole_;
   micSmoother.SetPole(pole);
   sizeSmoother.SetPole(pole);
   characterSmoother.SetPole(pole);
@@ -112,16 +279,73 @@ void TORVA::ProcessBlock(double** inputs, double** outputs, int frames) {
   }
   UpdateSmoothingAndTargets(fs);
   if (frames <= 0) return;
+  // Recursive sections decaying on silence reach subnormal numbers, slow on
+  // most processors; every binding's audio call gets the same mode here.
+  FlushDenormalsScope flushDenormals;
 
   // Truncation toward zero of a value the core keeps within 0..1; NaN passes
   // the input through as 0 does.
   const bool cabinetOn = GetParam(kBypass)->value >= 1.0;
-  if (SmoothersSettled()) {
-    ProcessSettled(fs, inputs[0], inputs[1], outputs[0], outputs[1], frames, cabinetOn);
+  const SectionRealisation realisation = RealisationForRate(fs);
+  const IOutputChannel* right = OutputChannel(1);
+  const bool mono = realisation == SectionRealisation::kDirect && right && !right->connected;
+  Arrange(realisation, mono ? Layout::kMono : Layout::kStereo);
+  if (realisation == SectionRealisation::kExtended) {
+    ExtendedPath path{fs,          characterFilterL, characterFilterR, sizeFilterL,
+                      sizeFilterR, micFilterL,       micFilterR,       stereoDcBlockers_,
+                      inputs[0],   inputs[1],        outputs[0],       outputs[1]};
+    Run(path, frames, cabinetOn);
+  } else if (mono) {
+    ratePowers_.Set(fs);
+    MonoPath path{ratePowers_, monoSections_, monoDcBlocker_, inputs[0], outputs[0]};
+    Run(path, frames, cabinetOn);
   } else {
-    ProcessGliding(fs, inputs[0], inputs[1], outputs[0], outputs[1], frames, cabinetOn);
+    ratePowers_.Set(fs);
+    StereoPath path{ratePowers_, stereoSections_, stereoDcBlockers_, inputs[0],
+                    inputs[1],   outputs[0],      outputs[1]};
+    Run(path, frames, cabinetOn);
   }
   ClearNonFiniteState();
+}
+
+template <class Path>
+void TORVA::Run(Path& path, int frames, bool cabinetOn) {
+  if (SmoothersSettled()) {
+    Rest(path, frames, cabinetOn);
+  } else {
+    Glide(path, frames, cabinetOn);
+  }
+}
+
+// A change of realisation restarts the sections it enters from silence (see
+// FilterSection); the DC blockers carry on. Between the plain-double
+// layouts the first channel's state moves over unchanged, and a second
+// channel joining starts from the silence its scratch input held.
+void TORVA::Arrange(SectionRealisation realisation, Layout layout) {
+  if (realisation != realisation_) {
+    realisation_ = realisation;
+    if (realisation == SectionRealisation::kExtended) {
+      for (auto* s : {&characterFilterL, &characterFilterR}) s->ClearHistory();
+      for (auto* s : {&sizeFilterL, &sizeFilterR}) s->ClearHistory();
+      for (auto* s : {&micFilterL, &micFilterR}) s->ClearHistory();
+    } else {
+      stereoSections_.ClearHistory();
+      monoSections_.ClearHistory();
+    }
+  }
+  if (layout == layout_) return;
+  layout_ = layout;
+  if (layout == Layout::kMono) {
+    stereoSections_.ZipHistory(monoSections_,
+                               [](Double2& pair, double& one) { one = pair.Left(); });
+    monoDcBlocker_.previousInput = stereoDcBlockers_.previousInput.Left();
+    monoDcBlocker_.previousOutput = stereoDcBlockers_.previousOutput.Left();
+  } else {
+    stereoSections_.ZipHistory(monoSections_,
+                               [](Double2& pair, double& one) { pair = Double2(one, 0.0); });
+    stereoDcBlockers_.previousInput = Double2(monoDcBlocker_.previousInput, 0.0);
+    stereoDcBlockers_.previousOutput = Double2(monoDcBlocker_.previousOutput, 0.0);
+  }
 }
 
 // A NaN or an infinity inside a recursive filter never leaves it: a single
@@ -130,22 +354,23 @@ void TORVA::ProcessBlock(double** inputs, double** outputs, int frames) {
 // sum per channel (a few dozen additions a block) finds it; the channel then
 // restarts from silence as a new instance does, one block later.
 void TORVA::ClearNonFiniteState() {
-  struct Channel {
-    CharacterFilter& character;
-    SizeFilter& size;
-    MicFilter& mic;
-    DcBlocker& dcBlocker;
-  };
-  const Channel channels[] = {{characterFilterL, sizeFilterL, micFilterL, dcBlockerL},
-                              {characterFilterR, sizeFilterR, micFilterR, dcBlockerR}};
-  for (const Channel& c : channels) {
-    const double sum = c.character.HistorySum() + c.size.HistorySum() + c.mic.HistorySum() +
-                       c.dcBlocker.StateSum();
-    if (std::isfinite(sum)) continue;
-    c.character.ClearHistory();
-    c.size.ClearHistory();
-    c.mic.ClearHistory();
-    c.dcBlocker = DcBlocker{};
+  double sums[2];
+  if (realisation_ == SectionRealisation::kExtended) {
+    const Double2 dc = stereoDcBlockers_.StateSum();
+    sums[0] = characterFilterL.HistorySum() + sizeFilterL.HistorySum() + micFilterL.HistorySum() +
+              dc.Left();
+    sums[1] = characterFilterR.HistorySum() + sizeFilterR.HistorySum() + micFilterR.HistorySum() +
+              dc.Right();
+  } else if (layout_ == Layout::kMono) {
+    sums[0] = monoSections_.HistorySum() + monoDcBlocker_.StateSum();
+    sums[1] = 0.0;
+  } else {
+    const Double2 sum = stereoSections_.HistorySum() + stereoDcBlockers_.StateSum();
+    sums[0] = sum.Left();
+    sums[1] = sum.Right();
+  }
+  for (int channel = 0; channel < 2; ++channel) {
+    if (!LaneFinite(sums[channel])) ClearChannel(channel);
   }
   struct Control {
     OnePoleSmoother& smoother;
@@ -161,77 +386,94 @@ void TORVA::ClearNonFiniteState() {
   }
 }
 
-// The right channel's sections see every control one or more Advances later
-// than the left's; the order of Advances below is what makes a glide sound
-// (and measure) the way it does.
-void TORVA::ProcessGliding(double fs, const double* inL, const double* inR, double* outL,
-                           double* outR, int frames, bool cabinetOn) {
-  for (int i = 0; i < frames; ++i) {
-    const double m1 = micSmoother.Advance(micTarget);
-    const double s1 = sizeSmoother.Advance(sizeTarget);
-    const double c1 = characterSmoother.Advance(characterTarget);
-    characterFilterL.UpdateCoefficients(fs, c1, 1.0 - (s1 / 3.0 + m1));
-    const double m2 = micSmoother.Advance(micTarget);
-    const double s2 = sizeSmoother.Advance(sizeTarget);
-    const double c2 = characterSmoother.Advance(characterTarget);
-    characterFilterR.UpdateCoefficients(fs, c2, 1.0 - (s2 / 3.0 + m2));
-    const double s3 = sizeSmoother.Advance(sizeTarget);
-    const double k1 = sizeScaleSmoother.Advance(sizeScaleTarget);
-    sizeFilterL.UpdateCoefficients(fs, k1, s3);
-    const double s4 = sizeSmoother.Advance(sizeTarget);
-    const double k2 = sizeScaleSmoother.Advance(sizeScaleTarget);
-    sizeFilterR.UpdateCoefficients(fs, k2, s4);
-    const double m3 = micSmoother.Advance(micTarget);
-    const double s5 = sizeSmoother.Advance(sizeTarget);
-    const double m4 = micSmoother.Advance(micTarget);
-    micFilterL.UpdateCoefficients(fs, m4, s5 / 3.0 + m3);
-    const double m5 = micSmoother.Advance(micTarget);
-    const double s6 = sizeSmoother.Advance(sizeTarget);
-    const double m6 = micSmoother.Advance(micTarget);
-    micFilterR.UpdateCoefficients(fs, m6, s6 / 3.0 + m5);
-
-    // Both inputs are read before either output is written (in-place hosts).
-    const double xL = inL[i];
-    const double xR = inR[i];
-    const double vL = CabinetSections(characterFilterL, sizeFilterL, micFilterL, xL);
-    const double vR = CabinetSections(characterFilterR, sizeFilterR, micFilterR, xR);
-
-    const double m7 = micSmoother.Advance(micTarget);
-    const double dL = Waveshape(micLevelL.Gain(m7) * vL);
-    const double m8 = micSmoother.Advance(micTarget);
-    const double dR = Waveshape(micLevelR.Gain(m8) * vR);
-
-    const double oL = gainSmoother.Advance(gainTarget) * dL;
-    const double oR = gainSmoother.Advance(gainTarget) * dR;
-    outL[i] = cabinetOn ? dcBlockerL.Step(oL) : xL;
-    outR[i] = cabinetOn ? dcBlockerR.Step(oR) : xR;
+// Silence in one channel's sections and DC blocker, in every arrangement.
+void TORVA::ClearChannel(int channel) {
+  const auto clearLane = [channel](Double2& pair) {
+    pair = channel == 0 ? Double2(0.0, pair.Right()) : Double2(pair.Left(), 0.0);
+  };
+  stereoSections_.ZipHistory(monoSections_, [&](Double2& pair, double& one) {
+    clearLane(pair);
+    if (channel == 0) one = 0.0;
+  });
+  clearLane(stereoDcBlockers_.previousInput);
+  clearLane(stereoDcBlockers_.previousOutput);
+  if (channel == 0) {
+    monoDcBlocker_ = DcBlocker{};
+    characterFilterL.ClearHistory();
+    sizeFilterL.ClearHistory();
+    micFilterL.ClearHistory();
+  } else {
+    characterFilterR.ClearHistory();
+    sizeFilterR.ClearHistory();
+    micFilterR.ClearHistory();
   }
 }
 
-void TORVA::ProcessSettled(double fs, const double* inL, const double* inR, double* outL,
-                           double* outR, int frames, bool cabinetOn) {
-  const double m = micSmoother.z;
-  const double s = sizeSmoother.z;
-  const double c = characterSmoother.z;
-  const double g = gainSmoother.z;
-  const double k = sizeScaleSmoother.z;
-  characterFilterL.UpdateCoefficients(fs, c, 1.0 - (s / 3.0 + m));
-  characterFilterR.UpdateCoefficients(fs, c, 1.0 - (s / 3.0 + m));
-  sizeFilterL.UpdateCoefficients(fs, k, s);
-  sizeFilterR.UpdateCoefficients(fs, k, s);
-  micFilterL.UpdateCoefficients(fs, m, s / 3.0 + m);
-  micFilterR.UpdateCoefficients(fs, m, s / 3.0 + m);
-  const double levelL = micLevelL.Gain(m);
-  const double levelR = micLevelR.Gain(m);
+// The right channel's sections see every control one or more Advances later
+// than the left's; the order of Advances below is what makes a glide sound
+// (and measure) the way it does. A mono path advances every smoother all
+// the same, so its channel hears exactly what a stereo host's first does.
+template <class Path>
+void TORVA::Glide(Path& path, int frames, bool cabinetOn) {
+  using V = typename Path::Value;
+  V filtered[kChunk], placement[kChunk], gain[kChunk];
+  for (int start = 0; start < frames; start += kChunk) {
+    const int n = std::min(kChunk, frames - start);
+    for (int i = 0; i < n; ++i) {
+      const double m1 = micSmoother.Advance(micTarget);
+      const double s1 = sizeSmoother.Advance(sizeTarget);
+      const double c1 = characterSmoother.Advance(characterTarget);
+      const double m2 = micSmoother.Advance(micTarget);
+      const double s2 = sizeSmoother.Advance(sizeTarget);
+      const double c2 = characterSmoother.Advance(characterTarget);
+      path.Character(Path::Pair(c1, c2),
+                     V(1.0) - (Path::Pair(s1, s2) / V(3.0) + Path::Pair(m1, m2)));
+      const double s3 = sizeSmoother.Advance(sizeTarget);
+      const double k1 = sizeScaleSmoother.Advance(sizeScaleTarget);
+      const double s4 = sizeSmoother.Advance(sizeTarget);
+      const double k2 = sizeScaleSmoother.Advance(sizeScaleTarget);
+      path.Size(Path::Pair(k1, k2), Path::Pair(s3, s4));
+      const double m3 = micSmoother.Advance(micTarget);
+      const double s5 = sizeSmoother.Advance(sizeTarget);
+      const double m4 = micSmoother.Advance(micTarget);
+      const double m5 = micSmoother.Advance(micTarget);
+      const double s6 = sizeSmoother.Advance(sizeTarget);
+      const double m6 = micSmoother.Advance(micTarget);
+      path.Mic(Path::Pair(m4, m6), Path::Pair(s5, s6) / V(3.0) + Path::Pair(m3, m5));
+      filtered[i] = path.Filter(path.Read(start + i));
+      const double m7 = micSmoother.Advance(micTarget);
+      const double m8 = micSmoother.Advance(micTarget);
+      placement[i] = Path::Pair(m7, m8);
+      const double g1 = gainSmoother.Advance(gainTarget);
+      const double g2 = gainSmoother.Advance(gainTarget);
+      gain[i] = Path::Pair(g1, g2);
+    }
+    path.Shape(
+        start, n, filtered, [&](int i) { return MicLevel(placement[i]); },
+        [&](int i) { return gain[i]; }, cabinetOn);
+  }
+}
 
-  for (int i = 0; i < frames; ++i) {
-    const double xL = inL[i];
-    const double xR = inR[i];
-    const double vL = CabinetSections(characterFilterL, sizeFilterL, micFilterL, xL);
-    const double vR = CabinetSections(characterFilterR, sizeFilterR, micFilterR, xR);
-    const double oL = g * Waveshape(levelL * vL);
-    const double oR = g * Waveshape(levelR * vR);
-    outL[i] = cabinetOn ? dcBlockerL.Step(oL) : xL;
-    outR[i] = cabinetOn ? dcBlockerR.Step(oR) : xR;
+template <class Path>
+void TORVA::Rest(Path& path, int frames, bool cabinetOn) {
+  using V = typename Path::Value;
+  const V m = V(micSmoother.z);
+  const V s = V(sizeSmoother.z);
+  const V c = V(characterSmoother.z);
+  const V g = V(gainSmoother.z);
+  const V k = V(sizeScaleSmoother.z);
+  path.Character(c, V(1.0) - (s / V(3.0) + m));
+  path.Size(k, s);
+  path.Mic(m, s / V(3.0) + m);
+  const V level = MicLevel(m);
+
+  V filtered[kChunk];
+  for (int start = 0; start < frames; start += kChunk) {
+    const int n = std::min(kChunk, frames - start);
+    auto sections = path.Sections();
+    for (int i = 0; i < n; ++i) filtered[i] = sections.Process(path.Read(start + i));
+    path.Keep(sections);
+    path.Shape(
+        start, n, filtered, [level](int) { return level; }, [g](int) { return g; }, cabinetOn);
   }
 }

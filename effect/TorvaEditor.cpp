@@ -13,6 +13,7 @@ constexpr int kEditorWidth = 702;
 constexpr int kEditorHeight = 436;
 constexpr int kEditorFrameRate = 25;
 constexpr int kKnobFrames = 61;
+constexpr IColour kPanelColour{255, 51, 51, 52};
 
 // The microphone sweeps its range over half its width, the knobs over twice
 // their height.
@@ -42,6 +43,8 @@ constexpr KnobPlacement kKnobs[] = {
 IEditorLink* BuildTorvaEditor(IFxBase* plugin) {
   RegisterTorvaImages();
   IGraphics* g = CreateEditorGraphics(plugin, kEditorWidth, kEditorHeight, kEditorFrameRate);
+  // Around the editor in a larger window: the colour of the cabinet's rim.
+  g->SetPanelColour(kPanelColour);
   g->AttachBackdrop(new IBitmapControl(
       plugin, 0, 0, -1, g->LoadBitmapResource(kImageBackground, kImageBackgroundName, 1),
       BlendOpaque));

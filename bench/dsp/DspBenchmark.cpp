@@ -6,10 +6,14 @@
 //   (d) the reference model;
 // and at 2 MHz, where the sections run in double-double:
 //   (e) the product with settled parameters,
-//   (f) the product with every parameter changing at every block.
-// Targets: a/c <= 1.25 (rest costs next to nothing above the bare signal path)
-// and d/b >= 4 (automation is far cheaper than recomputing the plain way);
-// e/a and f/b report what the extended precision costs (no target).
+//   (f) the product with every parameter changing at every block;
+// and at 48 kHz for a mono host (one channel in, one out):
+//   (g) the product with settled parameters, per mono frame.
+// Targets: a/c <= 1.25 (rest costs next to nothing above the bare signal
+// path), d/b >= 4 (automation is far cheaper than recomputing the plain way),
+// b/a <= 2.5 (a glide costs little more than rest) and g/a <= 0.6 (mono runs
+// one channel's work); e/a and f/b report what the extended precision costs
+// (no target).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -21,6 +25,8 @@
 
 #include "bench/common/PerItemReporter.h"
 #include "effect/TORVA.h"
+#include "effect/dsp/CabinetSections.h"
+#include "effect/dsp/MicLevel.h"
 #include "effect/dsp/Waveshaper.h"
 #include "tests/common/oracle/OracleCabinet.h"
 
@@ -42,9 +48,9 @@ struct StereoNoise {
   std::vector<double> left, right;
 };
 
-std::unique_ptr<TORVA> NewEffect(double rate) {
+std::unique_ptr<TORVA> NewEffect(double rate, int channels = 2) {
   std::unique_ptr<TORVA> fx(static_cast<TORVA*>(CreatePluginInstance(nullptr)));
-  fx->Prepare(rate, kBlock, 2);
+  fx->Prepare(rate, kBlock, channels);
   return fx;
 }
 
@@ -69,6 +75,20 @@ void ProductAtRest(benchmark::State& state, double rate) {
   CountFrames(state);
 }
 
+void MonoAtRest(benchmark::State& state) {
+  auto fx = NewEffect(kRate, 1);
+  StereoNoise noise;
+  std::vector<double> l(kBlock);
+  double* io[1] = {l.data()};
+  for (int i = 0; i < 5 * 48000 / kBlock; ++i) fx->Process(io, io, kBlock);
+  for (auto _ : state) {
+    l = noise.left;
+    fx->Process(io, io, kBlock);
+    benchmark::DoNotOptimize(l.data());
+  }
+  CountFrames(state);
+}
+
 void ProductAutomated(benchmark::State& state, double rate) {
   auto fx = NewEffect(rate);
   StereoNoise noise;
@@ -86,29 +106,31 @@ void ProductAutomated(benchmark::State& state, double rate) {
   CountFrames(state);
 }
 
-// The bare signal path at the default settings, coefficients computed once.
+// The bare signal path at the default settings, coefficients computed once:
+// both channels' sections in the lanes of a pair, then level, waveshaper,
+// gain and DC blockers, frame by frame.
 struct Floor {
+  using V = dspmath::Double2;
   Floor() {
-    const double m = 0.15, s = 0.5, c = 0.5, k = 0.18;
-    for (CharacterFilter* f : {&characterL, &characterR})
-      f->UpdateCoefficients(kRate, c, 1.0 - (s / 3.0 + m));
-    for (SizeFilter* f : {&sizeL, &sizeR}) f->UpdateCoefficients(kRate, k, s);
-    for (MicFilter* f : {&micL, &micR}) f->UpdateCoefficients(kRate, m, s / 3.0 + m);
-    level = std::pow(10.0, (m * -29.0) / 20.0);
+    const V m(0.15), s(0.5), c(0.5), k(0.18);
+    RatePowers fs;
+    fs.Set(kRate);
+    sections.character.UpdateCoefficients(fs, c, V(1.0) - (s / V(3.0) + m));
+    sections.size.UpdateCoefficients(fs, k, s);
+    sections.mic.UpdateCoefficients(fs, m, s / V(3.0) + m);
+    level = MicLevel(m);
   }
   void Process(const double* inL, const double* inR, double* outL, double* outR, int frames) {
     for (int i = 0; i < frames; ++i) {
-      const double vL = micL.ProcessSample(sizeL.ProcessSample(characterL.ProcessSample(inL[i])));
-      const double vR = micR.ProcessSample(sizeR.ProcessSample(characterR.ProcessSample(inR[i])));
-      outL[i] = dcL.Step(gain * Waveshape(level * vL));
-      outR[i] = dcR.Step(gain * Waveshape(level * vR));
+      const V v = sections.Process(V(inL[i], inR[i]));
+      const V o = dc.Step(gain * Waveshape(level * v));
+      outL[i] = o.Left();
+      outR[i] = o.Right();
     }
   }
-  CharacterFilter characterL, characterR;
-  SizeFilter sizeL, sizeR;
-  MicFilter micL, micR;
-  DcBlocker dcL, dcR;
-  double level = 0.0, gain = 1.0;
+  CabinetSections<V> sections;
+  BasicDcBlocker<V> dc;
+  V level, gain = V(1.0);
 };
 
 void FixedSignalPath(benchmark::State& state) {
@@ -144,6 +166,7 @@ BENCHMARK(FixedSignalPath)->Name("c_floor_fixed_path");
 BENCHMARK(ReferenceModel)->Name("d_reference_model");
 BENCHMARK_CAPTURE(ProductAtRest, 2MHz, kHighRate)->Name("e_product_at_rest_2mhz");
 BENCHMARK_CAPTURE(ProductAutomated, 2MHz, kHighRate)->Name("f_product_automated_2mhz");
+BENCHMARK(MonoAtRest)->Name("g_product_mono_at_rest");
 
 }  // namespace
 
@@ -156,12 +179,18 @@ int main(int argc, char** argv) {
   std::map<std::string, double> t;
   for (const auto& entry : reporter.nsPerItem) t[entry.first.substr(0, 1)] = entry.second;
   for (const auto& entry : t)
-    std::printf("%s: %.1f ns per stereo frame\n", entry.first.c_str(), entry.second);
+    std::printf("%s: %.1f ns per frame\n", entry.first.c_str(), entry.second);
   if (t.count("a") && t.count("c")) {
     std::printf("a/c = %.3f (target <= 1.25)\n", t["a"] / t["c"]);
   }
   if (t.count("b") && t.count("d")) {
     std::printf("d/b = %.2f (target >= 4)\n", t["d"] / t["b"]);
+  }
+  if (t.count("a") && t.count("b")) {
+    std::printf("b/a = %.2f (target <= 2.5)\n", t["b"] / t["a"]);
+  }
+  if (t.count("a") && t.count("g")) {
+    std::printf("g/a = %.2f (target <= 0.6)\n", t["g"] / t["a"]);
   }
   if (t.count("a") && t.count("e")) std::printf("e/a = %.2f (2 MHz at rest)\n", t["e"] / t["a"]);
   if (t.count("b") && t.count("f")) std::printf("f/b = %.2f (2 MHz automated)\n", t["f"] / t["b"]);

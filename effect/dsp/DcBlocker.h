@@ -1,17 +1,21 @@
 #pragma once
 
 // Removes the DC the waveshaper's even-order term adds: a zero at DC and a
-// pole at 0.999 (about 7 Hz at 44.1 kHz).
-struct DcBlocker {
-  double previousInput = 0.0;
-  double previousOutput = 0.0;
+// pole at 0.999 (about 7 Hz at 44.1 kHz). For one channel (V = double) or
+// both at once (V = dspmath::Double2), the same operations in each lane.
+template <class V>
+struct BasicDcBlocker {
+  V previousInput = V(0.0);
+  V previousOutput = V(0.0);
 
-  double Step(double x) {
-    const double y = 0.999 * previousOutput + (x - previousInput);
+  V Step(V x) {
+    const V y = V(0.999) * previousOutput + (x - previousInput);
     previousInput = x;
     previousOutput = y;
     return y;
   }
 
-  double StateSum() const { return previousInput + previousOutput; }
+  V StateSum() const { return previousInput + previousOutput; }
 };
+
+using DcBlocker = BasicDcBlocker<double>;

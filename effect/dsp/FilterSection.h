@@ -5,10 +5,7 @@
 #include "dspmath/DoubleDouble.h"
 #include "dspmath/DspMath.h"
 #include "effect/dsp/BilinearMatrix.h"
-
-// Column order of a coefficient table row: the factors of 1, q, p, p·q, p²
-// and p²·q. A_k (or B_k) is the sum of the row's six terms.
-enum SectionTerm { kTermOne, kTermQ, kTermP, kTermPQ, kTermPP, kTermPPQ, kTermCount };
+#include "effect/dsp/DirectForm.h"
 
 // How a section is realised at a given rate. Both run the same difference
 // equation on the same bilinear image of the same analog prototype; they
@@ -104,7 +101,7 @@ struct FilterSection {
       fsBits_ = BitsOf(fs);
       realisation_ = realisation;
       if (realisation_ == SectionRealisation::kDirect) {
-        for (int k = 0; k <= N; ++k) fsPower_[k] = dspmath::PowInt(fs, k);
+        fsPower_.Set(fs);
       } else {
         // fs is exact, each power and each M[j][k]·fs^k carries 106 bits.
         constexpr auto& M = BilinearMatrix<N>::kM;
@@ -120,20 +117,15 @@ struct FilterSection {
     pBits_ = BitsOf(p);
     qBits_ = BitsOf(q);
 
-    const double pq = p * q;
-    const double pp = p * p;
-    const double ppq = pp * q;
+    if (realisation_ == SectionRealisation::kDirect) {
+      DirectFormCoefficients<Terms>(fsPower_, p, q, a, b);
+      return;
+    }
+    const ControlTerms<double> controls(p, q);
     double analogA[N + 1];
     double analogB[N + 1];
-    for (int k = 0; k <= N; ++k) {
-      analogA[k] = Polynomial(Terms::kA[k], p, q, pq, pp, ppq);
-      analogB[k] = Polynomial(Terms::kB[k], p, q, pq, pp, ppq);
-    }
-    if (realisation_ == SectionRealisation::kDirect) {
-      DirectCoefficients(analogA, analogB);
-    } else {
-      ExtendedCoefficients(analogA, analogB);
-    }
+    direct_form::AnalogSums<Terms>(controls, analogA, analogB, std::make_index_sequence<N + 1>());
+    ExtendedCoefficients(analogA, analogB);
   }
 
   SectionRealisation Realisation() const { return realisation_; }
@@ -162,23 +154,6 @@ struct FilterSection {
 
  private:
   using Dd = dspmath::Dd;
-
-  // Each a[j] and b[j] is summed over k in ascending order, term by term as
-  // (M[j][k] · A_k) · fs^k: the reference's rounding.
-  void DirectCoefficients(const double (&analogA)[N + 1], const double (&analogB)[N + 1]) {
-    constexpr auto& M = BilinearMatrix<N>::kM;
-    for (int j = 0; j <= N; ++j) {
-      a[j] = 0.0;
-      b[j] = 0.0;
-    }
-    for (int k = 0; k <= N; ++k) {
-      const double power = fsPower_[k];
-      for (int j = 0; j <= N; ++j) {
-        a[j] += M[j][k] * analogA[k] * power;
-        b[j] += M[j][k] * analogB[k] * power;
-      }
-    }
-  }
 
   // The same sums in double-double: the weights M[j][k]·fs^k and every
   // partial sum keep 106 bits, so a[] and b[] hold the denominator's margin
@@ -211,21 +186,7 @@ struct FilterSection {
     inverseA0Low_ = inverse.lo;
   }
 
-  // Direct form: the newest input's product comes second, after the one of
-  // the previous input; the sum runs left to right in that fixed order.
-  double ProcessDirect(double in) {
-    double acc = b[1] * x[0] + b[0] * in;
-    for (int i = 2; i <= N; ++i) acc += b[i] * x[i - 1];
-    for (int i = 1; i <= N; ++i) acc -= a[i] * y[i - 1];
-    const double out = acc / a[0];
-    for (int i = N - 1; i > 0; --i) {
-      x[i] = x[i - 1];
-      y[i] = y[i - 1];
-    }
-    x[0] = in;
-    y[0] = out;
-    return out;
-  }
+  double ProcessDirect(double in) { return DirectFormStep<N>(a, b, x, y, in); }
 
   // The same difference equation with the accumulator and the output
   // history in double-double: near z = 1 the terms cancel to about 1e-21 of
@@ -257,12 +218,6 @@ struct FilterSection {
     return bits;
   }
 
-  static double Polynomial(const double (&t)[kTermCount], double p, double q, double pq, double pp,
-                           double ppq) {
-    return t[kTermOne] + t[kTermQ] * q + t[kTermP] * p + t[kTermPQ] * pq + t[kTermPP] * pp +
-           t[kTermPPQ] * ppq;
-  }
-
   // A quiet NaN pattern no real control or rate can have: the first call
   // always computes.
   static constexpr uint64_t kNever = 0x7ff8dead0000beefULL;
@@ -270,7 +225,7 @@ struct FilterSection {
   uint64_t pBits_ = kNever;
   uint64_t qBits_ = kNever;
   SectionRealisation realisation_ = SectionRealisation::kDirect;
-  double fsPower_[N + 1] = {};
+  RatePowers fsPower_;
   // Extended realisation only: M[j][k]·fs^k, the low parts of a[], b[] and
   // y[], and 1 / a[0], in double-double.
   Dd weight_[N + 1][N + 1] = {};

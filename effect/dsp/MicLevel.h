@@ -1,24 +1,14 @@
 #pragma once
-#include <cstdint>
-#include <cstring>
-
+#include "dspmath/Double2.h"
 #include "dspmath/DspMath.h"
 
 // The microphone's level, 10^(−29·m/20) for the smoothed placement m: −4.35 dB
-// at position 0, −14.5 dB at position 10. The power is recomputed only when
-// m differs in any bit from the last call, which gives the same double.
-struct MicLevel {
-  double Gain(double m) {
-    uint64_t bits;
-    std::memcpy(&bits, &m, sizeof bits);
-    if (bits != mBits_) {
-      mBits_ = bits;
-      gain_ = dspmath::Exp10((m * -29.0) / 20.0);
-    }
-    return gain_;
-  }
-
- private:
-  uint64_t mBits_ = 0x7ff8dead0000beefULL;  // a NaN no control can carry
-  double gain_ = 0.0;
-};
+// at position 0, −14.5 dB at position 10. Correctly rounded, unlike the
+// waveshaper's terms: the level scales the whole sample, and a hot input
+// (far above full scale) turns a last-bit difference of u into a different
+// sin(u⁴), whose change the DC blocker then carries into the quiet samples
+// after it. It changes only while the placement glides.
+inline double MicLevel(double m) { return dspmath::Exp10((m * -29.0) / 20.0); }
+inline dspmath::Double2 MicLevel(dspmath::Double2 m) {
+  return dspmath::Double2(MicLevel(m.Left()), MicLevel(m.Right()));
+}

@@ -299,6 +299,14 @@ struct clap_plugin_gui {
   bool(TORVA_CLAP_API* hide)(const clap_plugin* plugin);
 };
 
+struct clap_host_gui {
+  void(TORVA_CLAP_API* resize_hints_changed)(const clap_host* host);
+  bool(TORVA_CLAP_API* request_resize)(const clap_host* host, uint32_t width, uint32_t height);
+  bool(TORVA_CLAP_API* request_show)(const clap_host* host);
+  bool(TORVA_CLAP_API* request_hide)(const clap_host* host);
+  void(TORVA_CLAP_API* closed)(const clap_host* host, bool was_destroyed);
+};
+
 struct clap_plugin_timer_support {
   void(TORVA_CLAP_API* on_timer)(const clap_plugin* plugin, clap_id timer_id);
 };
@@ -450,6 +458,9 @@ static_assert(sizeof(clap_gui_resize_hints) == 12 &&
                   offsetof(clap_gui_resize_hints, aspect_ratio_height) == 8,
               "clap_gui_resize_hints");
 static_assert(sizeof(clap_plugin_gui) == 120, "clap_plugin_gui");
+static_assert(sizeof(clap_host_gui) == 40 && offsetof(clap_host_gui, request_resize) == 8 &&
+                  offsetof(clap_host_gui, closed) == 32,
+              "clap_host_gui");
 static_assert(offsetof(clap_plugin_gui, set_scale) == 32 &&
                   offsetof(clap_plugin_gui, get_size) == 40 &&
                   offsetof(clap_plugin_gui, set_parent) == 80 &&

@@ -1,13 +1,11 @@
 // The CLAP binding's editor: the gui extension and the host's timer and
 // descriptor that drive an editor the host runs.
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "framework/clap/ClapCallbacks.h"
 #include "framework/clap/IFxCLAP.h"
 #include "framework/plugbase/IEditorLink.h"
-#include "framework/plugbase/IHostDrivenEditor.h"
 
 struct ClapGuiCallbacks : ClapCallbackBase {
   // ---- gui ----
@@ -41,38 +39,61 @@ struct ClapGuiCallbacks : ClapCallbackBase {
       if (!editor || s.gui_ == IFxCLAP::GuiStage::None || !(scale > 0.0 && scale < 1e6)) {
         return false;
       }
-      editor->SetEditorScale(scale);
+      // An open editor asks the host for its new size.
+      if (editor->SetEditorScale(scale)) s.editorSession_.EditorSizeChanged();
       return true;
     });
   }
+  // The size the editor asks for, in pixels; the host now knows it.
   static bool TORVA_CLAP_API gui_get_size(const clap_plugin* p, uint32_t* width, uint32_t* height) {
     return Call(p, false, [&](IFxCLAP& s) {
-      IEditorLink* editor = s.WindowEditor();
-      if (!editor || !width || !height || s.gui_ == IFxCLAP::GuiStage::None) return false;
-      *width = static_cast<uint32_t>(editor->EditorWindowWidth());
-      *height = static_cast<uint32_t>(editor->EditorWindowHeight());
+      int w = 0, h = 0;
+      if (!width || !height || s.gui_ == IFxCLAP::GuiStage::None ||
+          !s.editorSession_.ReportSize(&w, &h)) {
+        return false;
+      }
+      *width = static_cast<uint32_t>(w);
+      *height = static_cast<uint32_t>(h);
       return true;
     });
   }
-  static bool TORVA_CLAP_API gui_can_resize(const clap_plugin*) { return false; }
-  // Hints that say "no resizing": some hosts (Qtractor) report a refusal
-  // here as an error even for an editor that cannot resize.
+  // Resizable at the editor's aspect ratio, 0.75 to 3 times its size at the
+  // host's scale.
+  static bool TORVA_CLAP_API gui_can_resize(const clap_plugin* p) {
+    return Call(p, false, [](IFxCLAP& s) { return s.gui_ != IFxCLAP::GuiStage::None; });
+  }
   static bool TORVA_CLAP_API gui_get_resize_hints(const clap_plugin* p,
                                                   clap_gui_resize_hints* hints) {
     return Call(p, false, [&](IFxCLAP& s) {
-      if (!hints || s.gui_ == IFxCLAP::GuiStage::None) return false;
-      *hints = clap_gui_resize_hints{false, false, false, 0, 0};
+      IEditorLink* editor = s.WindowEditor();
+      if (!hints || !editor || s.gui_ == IFxCLAP::GuiStage::None) return false;
+      *hints = clap_gui_resize_hints{true, true, true, static_cast<uint32_t>(editor->EditorWidth()),
+                                     static_cast<uint32_t>(editor->EditorHeight())};
       return true;
     });
   }
   static bool TORVA_CLAP_API gui_adjust_size(const clap_plugin* p, uint32_t* width,
                                              uint32_t* height) {
-    return gui_get_size(p, width, height);
+    return Call(p, false, [&](IFxCLAP& s) {
+      if (!width || !height || s.gui_ == IFxCLAP::GuiStage::None) return false;
+      int w = SideOf(*width), h = SideOf(*height);
+      if (!s.editorSession_.AdjustSize(&w, &h)) return false;
+      *width = static_cast<uint32_t>(w);
+      *height = static_cast<uint32_t>(h);
+      return true;
+    });
   }
+  // Any size is taken: the editor fits itself into it. One of the user's
+  // choosing is where the next editor opens.
   static bool TORVA_CLAP_API gui_set_size(const clap_plugin* p, uint32_t width, uint32_t height) {
-    uint32_t w = 0, h = 0;
-    return gui_get_size(p, &w, &h) && w == width && h == height;
+    return Call(p, false, [&](IFxCLAP& s) {
+      if (s.gui_ == IFxCLAP::GuiStage::None || width == 0 || height == 0) return false;
+      return s.editorSession_.HostResized(SideOf(width), SideOf(height));
+    });
   }
+  // A host's 32-bit size as a side the editor can take (huge ones are
+  // refused by the editor).
+  static int SideOf(uint32_t v) { return v > 1000000u ? 1000000 : static_cast<int>(v); }
   static bool TORVA_CLAP_API gui_set_parent(const clap_plugin* p, const clap_window* window) {
     return Call(p, false, [&](IFxCLAP& s) { return s.GuiSetParent(window); });
   }
@@ -158,7 +179,7 @@ bool IFxCLAP::GuiSetParent(const clap_window* window) {
 
 bool IFxCLAP::GuiShow() {
   if (!OnThread(ThreadRole::Main) || gui_ == GuiStage::None || !parentWindow_) return false;
-  if (!windowOpen_ && !OpenEditor()) return false;
+  if (!OpenEditor()) return false;
   gui_ = GuiStage::Shown;
   return true;
 }
@@ -173,54 +194,69 @@ bool IFxCLAP::GuiHide() {
 }
 
 bool IFxCLAP::OpenEditor() {
-  IEditorLink* editor = WindowEditor();
-  if (!editor || !parentWindow_) return false;
-  if (windowOpen_) return true;
-  if (!editor->OpenEditorWindow(parentWindow_)) return false;
-  if (IHostDrivenEditor* driven = DrivenEditor()) {
-    clap_id id = clap::kInvalidId;
-    const uint32_t period = static_cast<uint32_t>(std::max(driven->RedrawPeriodMs(), 1));
-    if (!hostTimers_ || !hostTimers_->register_timer(host_, period, &id)) {
-      // A window nobody would drive is worse than none.
-      editor->CloseEditorWindow();
-      return false;
-    }
-    timerId_ = id;
-    const int fd = driven->EventDescriptor();
-    if (fd >= 0 && hostFds_ && hostFds_->register_fd &&
-        hostFds_->register_fd(host_, fd, clap::kPosixFdRead)) {
-      registeredFd_ = fd;
-    }
+  if (!parentWindow_) return false;
+  if (editorSession_.IsOpen()) return true;
+  return editorSession_.Open(parentWindow_, *this);
+}
+
+void IFxCLAP::CloseEditor() { editorSession_.Close(); }
+
+bool IFxCLAP::StartTimer(int periodMs) {
+  clap_id id = clap::kInvalidId;
+  if (!hostTimers_ || !hostTimers_->register_timer ||
+      !hostTimers_->register_timer(host_, static_cast<uint32_t>(periodMs), &id)) {
+    return false;
   }
-  windowOpen_ = true;
-  EditorOpened();
+  timerId_ = id;
   return true;
 }
 
-void IFxCLAP::CloseEditor() {
-  if (!windowOpen_) return;
-  EditorClosed();
+void IFxCLAP::StopTimer() {
   if (timerId_ != clap::kInvalidId && hostTimers_) hostTimers_->unregister_timer(host_, timerId_);
   timerId_ = clap::kInvalidId;
+}
+
+bool IFxCLAP::WatchDescriptor(int fd) {
+  if (!hostFds_ || !hostFds_->register_fd || !hostFds_->unregister_fd ||
+      !hostFds_->register_fd(host_, fd, clap::kPosixFdRead)) {
+    return false;
+  }
+  registeredFd_ = fd;
+  return true;
+}
+
+void IFxCLAP::UnwatchDescriptor() {
   if (registeredFd_ >= 0 && hostFds_ && hostFds_->unregister_fd) {
     hostFds_->unregister_fd(host_, registeredFd_);
   }
   registeredFd_ = -1;
-  if (IEditorLink* editor = WindowEditor()) editor->CloseEditorWindow();
-  windowOpen_ = false;
 }
 
-// Xlib may hold events it read while talking to the server earlier; those
-// never make the descriptor readable again, so the timer drains them too.
+// A host without the gui extension is never asked; its window keeps its
+// size and the editor fits itself in.
+bool IFxCLAP::RequestResize(int width, int height) {
+  return hostGui_ && hostGui_->request_resize &&
+         hostGui_->request_resize(host_, static_cast<uint32_t>(width),
+                                  static_cast<uint32_t>(height));
+}
+
+// An edit made while the host ran blocks, which then stopped before taking
+// it (a switch clicked just as the transport stops), is told the idle
+// host's way from here.
 void IFxCLAP::OnTimer(clap_id id) {
-  if (!windowOpen_ || id != timerId_) return;
-  if (IHostDrivenEditor* driven = DrivenEditor()) {
-    driven->DispatchPendingEvents();
-    driven->RedrawTick();
+  if (id != timerId_) return;
+  editorSession_.OnTimer();
+  IdleNotice notice = IdleNotice::None;
+  {
+    ProcessLockGuard guard(Lock());
+    if (editAwaitingBlock_ && !HostRunsBlocks()) {
+      editAwaitingBlock_ = false;
+      notice = IdleNotice::FlushAndValues;
+    }
   }
+  NotifyIdleHost(notice);
 }
 
 void IFxCLAP::OnFd(int fd) {
-  if (!windowOpen_ || fd != registeredFd_) return;
-  if (IHostDrivenEditor* driven = DrivenEditor()) driven->DispatchPendingEvents();
+  if (fd == registeredFd_) editorSession_.OnDescriptor();
 }

@@ -47,6 +47,7 @@ void IFxCLAP::ApplyEvent(const clap_event_header* event) {
   }
   const auto* value = reinterpret_cast<const clap_event_param_value*>(event);
   if (value->param_id >= static_cast<clap_id>(NumParams())) return;
+  hostValues_ = HostValues::Held;
   SetParameterFromHost(static_cast<int>(value->param_id), value->value, ParamValueForm::Plain);
 }
 
@@ -54,6 +55,7 @@ void IFxCLAP::PushPendingEdits(const clap_output_events* out) {
   TORVA_ASSERT_LOCK_HELD(Lock());
   if (!out || !out->try_push) {
     numPending_ = 0;
+    editAwaitingBlock_ = false;
     return;
   }
   for (int i = 0; i < numPending_; ++i) {
@@ -67,6 +69,7 @@ void IFxCLAP::PushPendingEdits(const clap_output_events* out) {
       e.port_index = e.channel = e.key = -1;
       e.value = edit.value;
       out->try_push(out, &e.header);
+      hostValues_ = HostValues::Held;
     } else {
       clap_event_param_gesture e = {};
       const uint16_t type = edit.kind == GestureKind::Begin ? clap::kEventParamGestureBegin
@@ -77,13 +80,14 @@ void IFxCLAP::PushPendingEdits(const clap_output_events* out) {
     }
   }
   numPending_ = 0;
+  editAwaitingBlock_ = false;
 }
 
 // ---------------------------------------------------------------- editor edits
 
 // The editor runs on the host's main thread; its edits wait for the audio
-// thread's next block, or for the flush a host that is not processing is
-// asked for. A full queue drops further values but never a gesture's end.
+// thread's next block, or for the flush a host that runs no blocks is asked
+// for. A full queue drops further values but never a gesture's end.
 void IFxCLAP::BeginParameterEdit(int index) {
   ProcessLockGuard guard(Lock());
   if (numPending_ < static_cast<int>(pending_.size()) - 1) {
@@ -91,26 +95,47 @@ void IFxCLAP::BeginParameterEdit(int index) {
   }
 }
 
+// A click without a gesture around it (a switch) is delivered at once.
 void IFxCLAP::InformHostOfParameterChange(int index, double) {
-  ProcessLockGuard guard(Lock());
-  const IParamRecord* param = GetParam(index);
-  if (!param) return;
-  if (numPending_ < static_cast<int>(pending_.size()) - 1) {
-    pending_[numPending_++] = {GestureKind::Value, index, param->value};
+  IdleNotice notice = IdleNotice::None;
+  {
+    ProcessLockGuard guard(Lock());
+    const IParamRecord* param = GetParam(index);
+    if (!param) return;
+    if (numPending_ < static_cast<int>(pending_.size()) - 1) {
+      pending_[numPending_++] = {GestureKind::Value, index, param->value};
+    }
+    if (HostRunsBlocks()) {
+      editAwaitingBlock_ = true;
+    } else {
+      notice = IdleNotice::FlushAndValues;
+    }
   }
-  // A click without a gesture around it (a switch) is delivered at once.
-  if (stage_ != Stage::Processing && hostParams_ && hostParams_->request_flush) {
-    hostParams_->request_flush(host_);
-  }
+  NotifyIdleHost(notice);
 }
 
 void IFxCLAP::EndParameterEdit(int index) {
-  ProcessLockGuard guard(Lock());
-  if (numPending_ < static_cast<int>(pending_.size())) {
-    pending_[numPending_++] = {GestureKind::End, index, 0.0};
+  IdleNotice notice = IdleNotice::None;
+  {
+    ProcessLockGuard guard(Lock());
+    if (numPending_ < static_cast<int>(pending_.size())) {
+      pending_[numPending_++] = {GestureKind::End, index, 0.0};
+    }
+    if (!HostRunsBlocks()) notice = IdleNotice::Flush;
   }
-  if (stage_ != Stage::Processing && hostParams_ && hostParams_->request_flush) {
-    hostParams_->request_flush(host_);
+  NotifyIdleHost(notice);
+}
+
+bool IFxCLAP::HostRunsBlocks() {
+  TORVA_ASSERT_LOCK_HELD(Lock());
+  return stage_ == Stage::Processing && std::chrono::steady_clock::now() - lastBlock_ <= idleAfter_;
+}
+
+void IFxCLAP::NotifyIdleHost(IdleNotice notice) {
+  if (notice == IdleNotice::None || !hostParams_) return;
+  if (hostParams_->request_flush) hostParams_->request_flush(host_);
+  if (notice == IdleNotice::FlushAndValues && hostParams_->rescan) {
+    hostParams_->rescan(host_, clap::kParamRescanValues);
   }
 }
 
@@ -139,6 +164,7 @@ bool IFxCLAP::ParamValue(clap_id id, double* value) {
   if (!value || id >= static_cast<clap_id>(NumParams())) return false;
   ProcessLockGuard guard(Lock());
   *value = GetParam(static_cast<int>(id))->value;
+  hostValues_ = HostValues::Held;
   return true;
 }
 

@@ -114,6 +114,13 @@ bool IFxCLAP::Activate(double sampleRate, uint32_t minFrames, uint32_t maxFrames
   ProcessLockGuard guard(Lock());
   const int frames = static_cast<int>(std::min<uint32_t>(maxFrames, kMaxScratchFrames));
   if (!BeginProcessing(sampleRate, frames)) return false;
+  // Three of the host's largest blocks, and never less than a fifth of a
+  // second: a busy host misses a block now and then.
+  const double blocks = 3.0 * std::min<uint32_t>(maxFrames, 1u << 16) / sampleRate;
+  idleAfter_ = std::max<std::chrono::steady_clock::duration>(
+      std::chrono::milliseconds(200),
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+          std::chrono::duration<double>(blocks)));
   stage_ = Stage::Active;
   return true;
 }
@@ -128,6 +135,7 @@ bool IFxCLAP::StartProcessing() {
   ProcessLockGuard guard(Lock());
   if (stage_ != Stage::Active || !OnThread(ThreadRole::Audio)) return false;
   stage_ = Stage::Processing;
+  lastBlock_ = std::chrono::steady_clock::now();
   return true;
 }
 
@@ -155,6 +163,7 @@ clap_process_status IFxCLAP::Process(const clap_process* process) {
     return clap::kProcessError;
   }
   FlushDenormalsScope flushDenormals;
+  lastBlock_ = std::chrono::steady_clock::now();
   const int frames = static_cast<int>(std::min<uint32_t>(process->frames_count, INT32_MAX));
   const clap_input_events* in = process->in_events;
   const uint32_t count = in && in->size && in->get ? in->size(in) : 0;

@@ -57,7 +57,8 @@ bool IFxCLAP::LoadState(const clap_istream* stream) {
   if (got != expected) return false;
   chunk.Resize(expected);
 
-  bool changed = false;
+  // Whether values the host holds are now out of date.
+  bool stale = false;
   {
     ProcessLockGuard guard(Lock());
     std::vector<double> before(static_cast<size_t>(NumParams()));
@@ -65,10 +66,10 @@ bool IFxCLAP::LoadState(const clap_istream* stream) {
     bool bypass = false;
     if (LoadStoredState(chunk, 0, BypassField::Int32, &bypass) < 0) return false;
     SetBypassed(bypass);
-    for (int i = 0; i < NumParams(); ++i)
-      changed |= GetParam(i)->value != before[static_cast<size_t>(i)];
+    for (int i = 0; i < NumParams() && hostValues_ == HostValues::Held; ++i)
+      stale |= GetParam(i)->value != before[static_cast<size_t>(i)];
   }
-  if (changed && hostParams_ && hostParams_->rescan) {
+  if (stale && hostParams_ && hostParams_->rescan) {
     hostParams_->rescan(host_, clap::kParamRescanValues);
   }
   return true;

@@ -128,6 +128,7 @@ bool IFxCLAP::Init() {
   hostParams_ = HostExtension<clap_host_params>(host_, clap::kExtParams);
   hostTimers_ = HostExtension<clap_host_timer_support>(host_, clap::kExtTimerSupport);
   hostFds_ = HostExtension<clap_host_posix_fd_support>(host_, clap::kExtPosixFdSupport);
+  hostGui_ = HostExtension<clap_host_gui>(host_, clap::kExtGui);
   hostThreads_ = HostExtension<clap_host_thread_check>(host_, clap::kExtThreadCheck);
   if (!OnThread(ThreadRole::Main)) return false;
   ProcessLockGuard guard(Lock());

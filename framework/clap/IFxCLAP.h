@@ -11,12 +11,14 @@
 // offers thread-check, a call on the wrong thread gets the format's failure
 // answer and changes nothing.
 #include <array>
+#include <chrono>
 #include <cstdint>
 
 #include "framework/clap/ClapAbi.h"
+#include "framework/plugbase/HostEditorSession.h"
 #include "framework/plugbase/IFxBase.h"
 
-class IFxCLAP : public IFxBase {
+class IFxCLAP : public IFxBase, private EditorHostServices {
  public:
   // The host record create_plugin received; kept, never called before init.
   using HostArgument = const clap_host*;
@@ -37,9 +39,9 @@ class IFxCLAP : public IFxBase {
   void BeginParameterEdit(int index) override;
   void InformHostOfParameterChange(int index, double normalized) override;
   void EndParameterEdit(int index) override;
-  // Hosts read the size from get_size after create and set_scale; nothing
-  // to request here.
-  void UpdateEditorSize(int, int) override {}
+  // Main thread (the editor's): the editor wants another size (a scale, the
+  // user's grip); an open editor asks the host (gui.request_resize).
+  void UpdateEditorSize(int, int) override { editorSession_.EditorSizeChanged(); }
 
   // The channel count of the main ports in the selected configuration.
   int PortChannels() const { return portChannels_; }
@@ -84,6 +86,18 @@ class IFxCLAP : public IFxBase {
   void ApplyEvent(const clap_event_header* event);
   // Lock held. Every queued editor edit into `out`, in order, at time 0.
   void PushPendingEdits(const clap_output_events* out);
+  // Lock held. Whether the host runs blocks now: started, and a block (or
+  // the start) within the last idleAfter_. Qtractor keeps an instance
+  // started while its transport is stopped but calls neither process nor
+  // flush then, not even after request_flush.
+  bool HostRunsBlocks();
+  // What an editor edit tells a host that runs no blocks.
+  enum class IdleNotice { None, Flush, FlushAndValues };
+  // Main thread, lock not held (the host may call back at once). Asks for
+  // the flush the format provides and, for a new value, tells the host to
+  // read the values again: a host that answers the flush only once it runs
+  // blocks again still shows the editor's value now.
+  void NotifyIdleHost(IdleNotice notice);
 
   // ---- params ----
   bool ParamInfo(uint32_t index, clap_param_info* info);
@@ -109,10 +123,17 @@ class IFxCLAP : public IFxBase {
   bool GuiHide();
   void OnTimer(clap_id id);
   void OnFd(int fd);
-  // Opens the editor in the parent window and, for an editor the host must
-  // drive, puts it on the host's timer (and descriptor, when offered).
+  // Opens the editor in the parent window through the session.
   bool OpenEditor();
   void CloseEditor();
+
+  // ---- EditorHostServices: the host's timer-support, posix-fd-support and
+  // gui (main thread, while the editor is open) ----
+  bool StartTimer(int periodMs) override;
+  void StopTimer() override;
+  bool WatchDescriptor(int fd) override;
+  void UnwatchDescriptor() override;
+  bool RequestResize(int width, int height) override;
 
   clap_plugin plugin_;
   const clap_host* host_;
@@ -120,6 +141,7 @@ class IFxCLAP : public IFxBase {
   const clap_host_params* hostParams_ = nullptr;
   const clap_host_timer_support* hostTimers_ = nullptr;
   const clap_host_posix_fd_support* hostFds_ = nullptr;
+  const clap_host_gui* hostGui_ = nullptr;
   const clap_host_thread_check* hostThreads_ = nullptr;
 
   Stage stage_ = Stage::Created;
@@ -130,14 +152,30 @@ class IFxCLAP : public IFxBase {
   // Editor edits waiting for the next process or flush; processing lock.
   std::array<PendingEdit, 256> pending_{};
   int numPending_ = 0;
+  // When the audio thread last ran a block or was started, and how long
+  // after it the host counts as idle (longer than a block at the activated
+  // size and rate); processing lock.
+  std::chrono::steady_clock::time_point lastBlock_{};
+  std::chrono::steady_clock::duration idleAfter_ = std::chrono::milliseconds(200);
+  // Whether the host holds any parameter value of this instance: it read
+  // one, sent one, or was sent one. Until then a loaded state changes
+  // nothing the host knows, so it is told of no values to read again (a
+  // host restoring a session, Qtractor, would take that as a change by the
+  // user and mark the session modified); processing lock.
+  enum class HostValues { Unknown, Held };
+  HostValues hostValues_ = HostValues::Unknown;
+  // An edit queued while the host ran blocks, which then stopped before
+  // taking it: the editor's next timer tick tells the host; processing lock.
+  bool editAwaitingBlock_ = false;
 
   // Editor state, main thread only.
   enum class GuiStage { None, Created, Shown };
   GuiStage gui_ = GuiStage::None;
   void* parentWindow_ = nullptr;
-  bool windowOpen_ = false;
   clap_id timerId_ = clap::kInvalidId;
   int registeredFd_ = -1;
+  // Declared last: closed before the host records above are forgotten.
+  HostEditorSession editorSession_{*this};
 };
 
 // Defined by the effect: creates the one plug-in class of this module.

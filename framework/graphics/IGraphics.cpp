@@ -8,6 +8,7 @@
 #include "pix/PIX_BitmapBand.h"
 #include "pix/PIX_BlendBlit.h"
 #include "pix/PIX_DeferredPngBitmap.h"
+#include "pix/PIX_FillRectangle.h"
 #include "pix/PIX_PngReader.h"
 #include "pix/PIX_Resample.h"
 #include "pix/PIX_SysBitmap.h"
@@ -15,9 +16,6 @@
 #include <cmath>
 
 namespace {
-constexpr double kMinScale = 1.0;
-constexpr double kMaxScale = 3.0;
-
 int BlitModeFor(int method) {
   switch (method) {
     case BlendOpaque: return BlitCopy;
@@ -29,17 +27,21 @@ int BlitModeFor(int method) {
 }  // namespace
 
 IGraphics::IGraphics(IFxBase* plugin, int width, int height, int frameRate)
-    : plugin_(plugin), width_(width), height_(height), frameRate_(frameRate) {}
+    : plugin_(plugin),
+      width_(width),
+      height_(height),
+      frameRate_(frameRate),
+      windowWidth_(width),
+      windowHeight_(height) {}
 
 IGraphics::~IGraphics() {
   keyCatcher_.reset();
   RemoveAllControls();
   surface_.reset();
+  ReleaseScaledFrames(scaleLease_);
 }
 
 // ---- Backend defaults: the failure results ----
-
-bool IGraphics::PresentToWindow(const IRect&) { return true; }
 
 bool IGraphics::MeasureText(ITextStyle& style, const char* text, IRect& rect) {
   return DrawTextInRect(style, text, rect, TextPass::Measure);
@@ -48,10 +50,11 @@ bool IGraphics::MeasureText(ITextStyle& style, const char* text, IRect& rect) {
 void IGraphics::ResizeEditor(int width, int height) {
   width_ = width;
   height_ = height;
+  windowWidth_ = EditorWindowWidth();
+  windowHeight_ = EditorWindowHeight();
   ResetCapture();
   RemoveAllControls();
-  surface_.reset();
-  PrepareDrawSurface();
+  FitToWindow();
   if (plugin_) plugin_->UpdateEditorSize(EditorWindowWidth(), EditorWindowHeight());
 }
 
@@ -110,51 +113,14 @@ void IGraphics::SetControlFromPlugin(int paramIndex, double value, ParamValueFor
 }
 
 void IGraphics::PrepareDrawSurface() {
-  surface_ = std::make_unique<PIX_SysBitmap>(EditorWindowWidth(), EditorWindowHeight());
-}
-
-// ---- Scale ----
-
-bool IGraphics::SetEditorScale(double scale) {
-  if (!std::isfinite(scale)) return false;
-  hostScaled_ = true;
-  return ApplyScale(scale);
-}
-
-bool IGraphics::FollowSystemScale(double scale) {
-  if (hostScaled_ || !std::isfinite(scale) || !ApplyScale(scale)) return false;
-  if (plugin_) plugin_->UpdateEditorSize(EditorWindowWidth(), EditorWindowHeight());
-  return true;
-}
-
-bool IGraphics::ApplyScale(double scale) {
-  scale = scale < kMinScale ? kMinScale : (scale > kMaxScale ? kMaxScale : scale);
-  if (std::fabs(scale - EditorScale()) < 1e-9) return false;
-  scale_.store(scale, std::memory_order_relaxed);
-  surface_.reset();
-  PrepareDrawSurface();
-  for (IControl* c : controls_) c->MarkDirty(InformPlugin::No);
-  WindowScaleChanged();
-  return true;
-}
-
-int IGraphics::ScaledLength(int logical) const {
-  // Far coordinates scale past the int range; limited, they still clip right.
-  return PIX_SaturateInt(std::llround(logical * EditorScale()));
-}
-
-IRect IGraphics::ToWindow(const IRect& r) const {
-  if (r.Empty()) return r;
-  return IRect{ScaledLength(r.left), ScaledLength(r.top), ScaledLength(r.right),
-               ScaledLength(r.bottom)};
-}
-
-IRect IGraphics::ToLogical(const IRect& r) const {
-  if (r.Empty()) return r;
-  const double s = EditorScale();
-  return IRect{
-      static_cast<int32_t>(std::floor(r.left / s)), static_cast<int32_t>(std::floor(r.top / s)),
-      static_cast<int32_t>(std::ceil(r.right / s)), static_cast<int32_t>(std::ceil(r.bottom / s))};
+  surface_ = std::make_unique<PIX_SysBitmap>(windowWidth_, windowHeight_);
+  // The panel around the editor is painted once; the controls cover the rest.
+  const IRect editor = ToWindow(IRect{0, 0, width_, height_});
+  if (editor.left > 0 || editor.top > 0 || editor.right < windowWidth_ ||
+      editor.bottom < windowHeight_) {
+    PIX_FillRectangle(surface_.get(), 0, 0, windowWidth_, windowHeight_, panelColour_.Packed(),
+                      1.0f, BlitCopy);
+  }
 }
 
 // ---- Building ----
@@ -239,8 +205,9 @@ bool IGraphics::DrawBitmapFrame(const IBitmapView& bitmap, const IRect& dest, in
   if (fw <= 0 || fh <= 0) {
     if (EditorScale() != 1.0) return true;
     // dest's corner shows the image's (srcX, srcY).
-    const std::int64_t dx = std::int64_t(srcX) - dest.left, dy = std::int64_t(srcY) - dest.top;
-    BlitShifted(*bitmap.bitmap, r, dx, dy, weight, BlitModeFor(method));
+    const std::int64_t dx = std::int64_t(srcX) - dest.left - originX_;
+    const std::int64_t dy = std::int64_t(srcY) - dest.top - originY_;
+    BlitShifted(*bitmap.bitmap, ToWindow(r), dx, dy, weight, BlitModeFor(method));
     return true;
   }
   // The frame the source point falls in, and where that frame's corner lies.
@@ -259,8 +226,8 @@ bool IGraphics::DrawBitmapFrame(const IBitmapView& bitmap, const IRect& dest, in
       FrameAtScale(bitmap, frame, frameX, frameY, mode, &band, &partX, &partY);
   if (!source) return true;
   // In screen pixels: the visible part, and the corner of what is blitted.
-  const std::int64_t cornerX = std::llround(frameX * EditorScale()) + partX;
-  const std::int64_t cornerY = std::llround(frameY * EditorScale()) + partY;
+  const std::int64_t cornerX = std::llround(frameX * EditorScale()) + partX + originX_;
+  const std::int64_t cornerY = std::llround(frameY * EditorScale()) + partY + originY_;
   BlitShifted(*source, ToWindow(r), -cornerX, -cornerY, weight, mode);
   return true;
 }
@@ -305,7 +272,7 @@ const PIX_IBitmap* IGraphics::FrameAtScale(const IBitmapView& view, int frame, d
   // against the screen's pixel grid, which the resampling takes into account.
   const double cx = x * scale, cy = y * scale;
   const double phaseX = std::lround(cx) - cx, phaseY = std::lround(cy) - cy;
-  const ScaledFrameKey key{view.resourceId, static_cast<int>(std::lround(scale * 1000.0)), frame,
+  const ScaledFrameKey key{view.resourceId, ScaleKey(scale), frame,
                            static_cast<int>(std::lround(phaseX * 1000.0)),
                            static_cast<int>(std::lround(phaseY * 1000.0))};
   if (view.resourceId >= 0) {
@@ -342,6 +309,12 @@ void IGraphics::PaintControl(IControl& control) { control.Paint(*this); }
 
 bool IGraphics::RedrawRect(const IRect& area) {
   if (controls_.empty()) return true;
+  PaintControls(area);
+  PaintGrip(ToWindow(area));
+  return PresentToWindow(area);
+}
+
+void IGraphics::PaintControls(const IRect& area) {
   if (redrawMode_ == RedrawMode::Strict) {
     drawRect_ = area;
     for (IControl* c : controls_) {
@@ -366,7 +339,6 @@ bool IGraphics::RedrawRect(const IRect& area) {
       controls_[i]->MarkDrawn();
     }
   }
-  return PresentToWindow(area);
 }
 
 bool IGraphics::RedrawDirtyArea(IRect* drawn) {

@@ -27,6 +27,10 @@ enum class RedrawMode {
   NonStrict,
 };
 
+// Whether the editor draws its resize grip (window backends do; an editor
+// drawn for a picture does not).
+enum class GripShown { No, Yes };
+
 // What AskForFile asks the user for.
 enum class FileAction { Open, Save };
 
@@ -46,12 +50,22 @@ enum class FileAction { Open, Save };
 // takes no lock of its own; the image cache has its own.
 //
 // Scale: the editor is laid out, hit-tested and geared in its own (logical)
-// pixels whatever the screen's density. The surface and the window have
-// EditorScale() screen pixels per logical pixel; at 1 and 2 images come pixel
-// for pixel from the matching set, at any other scale from frames resampled
-// once per process, and text is drawn at the scaled size.
+// pixels whatever the screen's density. It asks for a window of its size
+// times the base scale (the host's, else the screen's) times the user's zoom;
+// whatever size the window really has, the surface covers it and the editor
+// is drawn at the largest scale that fits (EditorScale()), centred, the
+// panel's colour around it. At 1 and 2 images come pixel for pixel from the
+// matching set, at any other scale from frames resampled once while some
+// editor draws at that scale, and text is drawn at the scaled size.
 class IGraphics : public IEditorLink {
  public:
+  // The user's zoom range over the base scale, and the drawing scales a
+  // window of any size is fitted with.
+  static constexpr double kMinZoom = 0.75;
+  static constexpr double kMaxZoom = 3.0;
+  static constexpr double kMinDrawScale = 0.25;
+  static constexpr double kMaxDrawScale = 6.0;
+
   IGraphics(IFxBase* plugin, int width, int height, int frameRate);
   // Deletes the key catcher, the controls (last first) and the surface. The
   // image and font caches are not touched.
@@ -61,9 +75,12 @@ class IGraphics : public IEditorLink {
   IGraphics& operator=(const IGraphics&) = delete;
 
   // ---- Backend operations ----
-  // Copies `area` of the surface to the window. Default: nothing to present
-  // to, true.
+  // Copies the logical `area` of the editor to the window:
+  // PresentWindowArea of its window pixels.
   virtual bool PresentToWindow(const IRect& area);
+  // Copies `area` (window pixels) of the surface to the same place in the
+  // window. Default: nothing to present to, true.
+  virtual bool PresentWindowArea(const IRect&) { return true; }
   // DrawTextInRect with TextPass::Measure.
   virtual bool MeasureText(ITextStyle& style, const char* text, IRect& rect);
   virtual void CancelValueEntry() {}
@@ -119,26 +136,76 @@ class IGraphics : public IEditorLink {
   int EditorHeight() const override { return height_; }
   bool HasWindowBackend() const override { return false; }
   // The host's scale: from now on it is followed instead of the system's.
-  // Makes a new surface at the new scale and marks every control for a full
-  // redraw; a window backend also resizes its window. Editor thread.
+  // The window goes back to the size the editor asks for (a window backend
+  // resizes it), drawn on a new surface. Editor thread.
   bool SetEditorScale(double scale) override;
   // The screen's own scale, as a window backend reads it: applied like
   // SetEditorScale unless a host has set one. When the size changes the
   // plug-in is told (UpdateEditorSize), so the host resizes its frame.
   bool FollowSystemScale(double scale);
+  // The drawing scale: screen pixels per logical pixel in the window now.
   double EditorScale() const override { return scale_.load(std::memory_order_relaxed); }
-  int EditorWindowWidth() const override { return ScaledLength(width_); }
-  int EditorWindowHeight() const override { return ScaledLength(height_); }
+  // The host's or the screen's scale, 1 to 3.
+  double BaseScale() const { return baseScale_; }
+  // The user's zoom over the base scale, kMinZoom to kMaxZoom.
+  double EditorZoom() const { return zoom_; }
+  // Sets the zoom (clamped); the window goes back to the size asked for, as
+  // for a scale. True when it changed. Editor thread.
+  bool SetEditorZoom(double zoom);
+  // The size asked for: logical size x base scale x zoom.
+  int EditorWindowWidth() const override;
+  int EditorWindowHeight() const override;
+  bool SetWindowSize(int width, int height) override;
+  bool ResizeFromHost(int width, int height) override;
+  bool AdjustWindowSize(int* width, int* height) const override;
+  int WindowWidth() const override { return windowWidth_; }
+  int WindowHeight() const override { return windowHeight_; }
+  // Where the editor's top-left corner lies in the window.
+  int OriginX() const { return originX_; }
+  int OriginY() const { return originY_; }
+  void SetGripShown(GripShown shown) { gripShown_ = shown; }
+  // The colour around the editor where the window is larger than it.
+  void SetPanelColour(const IColour& colour) { panelColour_ = colour; }
+  const IColour& PanelColour() const { return panelColour_; }
+
+  // ---- The user's editor settings (editor thread) ----
+  // Reads the zoom the user chose last from the per-user settings file
+  // (GetUserSettingsFolder); nothing when there is none or it is unreadable.
+  void LoadUserZoom();
+  // Writes the zoom there; a folder that cannot be written is left alone.
+  void SaveUserZoom();
+  // The folder for per-user settings; empty (the default) for none.
+  virtual void GetUserSettingsFolder(std::string& folder) { folder.clear(); }
 
   // ---- Scale conversions (any thread) ----
   // A logical length in screen pixels, rounded to the nearest.
   int ScaledLength(int logical) const;
-  // Screen pixels of a logical rectangle, each edge rounded to the nearest.
+  // Window pixels of a logical rectangle, each edge rounded to the nearest.
   IRect ToWindow(const IRect& logical) const;
-  // The logical rectangle covering a rectangle of screen pixels.
+  // The logical rectangle covering a rectangle of window pixels.
   IRect ToLogical(const IRect& window) const;
   // A window coordinate in logical pixels, fractions kept for drag gearing.
-  double LogicalFromWindow(int v) const { return v / EditorScale(); }
+  double LogicalX(int x) const { return (x - originX_) / EditorScale(); }
+  double LogicalY(int y) const { return (y - originY_) / EditorScale(); }
+
+  // ---- Window input (editor thread; window pixels) ----
+  // The window backends' way in: the resize grip in the window's
+  // bottom-right corner takes presses on it and the drags that follow;
+  // everything else is routed in logical pixels.
+  void WindowMouseDown(int x, int y, const MouseModifiers& mods);
+  void WindowMouseUp(int x, int y, const MouseModifiers& mods);
+  void WindowMouseDrag(int x, int y, const MouseModifiers& mods);
+  bool WindowDoubleClick(int x, int y, const MouseModifiers& mods);
+  void WindowMouseWheel(int x, int y, const MouseModifiers& mods, int notches);
+  bool WindowMouseHover(int x, int y, const MouseModifiers& mods);
+  bool WindowKeyDown(int x, int y, int key);
+  // True while the grip is being dragged.
+  bool ResizingByGrip() const { return grip_.active; }
+  // The grip's area in window pixels.
+  IRect GripRect() const;
+  // Repaints `area` of the window (window pixels): the controls under it,
+  // the panel around the editor and the grip, then presents it.
+  bool RedrawWindowArea(const IRect& area);
 
   // ---- Building (constructor thread) ----
   // Through the process-wide image cache: each id is decoded once per
@@ -176,7 +243,7 @@ class IGraphics : public IEditorLink {
 
   // ---- Routing (editor thread; the backend translates its events) ----
   // Logical coordinates; a backend at a scale other than 1 passes fractions
-  // (LogicalFromWindow), so a drag's gearing holds to the screen pixel.
+  // (LogicalX, LogicalY), so a drag's gearing holds to the screen pixel.
   // Controls get the point rounded down and the drag distance exact.
   void RouteMouseDown(double x, double y, const MouseModifiers& mods);
   void RouteMouseUp(double x, double y, const MouseModifiers& mods);
@@ -235,9 +302,24 @@ class IGraphics : public IEditorLink {
   int HitSearch(int x, int y) const;
   void ResetCapture();
   void PaintControl(IControl& control);
-  bool ApplyScale(double scale);
-  // A window backend's part of a scale change: resize the window.
-  virtual void WindowScaleChanged() {}
+  // RedrawRect's painting, without presenting.
+  void PaintControls(const IRect& area);
+  // The zoom that makes the size asked for `width` wide; true when it
+  // changed.
+  bool SetEditorZoomForSize(int width);
+  // Base scale and zoom, clamped; the window back to the size asked for.
+  // True when the size asked for changed.
+  bool ApplyScale(double base, double zoom);
+  // The drawing scale and origin for the window's size, a new surface, and
+  // every control marked for a full redraw.
+  void FitToWindow();
+  // The scale for a window of width x height: the one that fits.
+  double FitScale(int width, int height) const;
+  // Draws the grip into the surface where `area` (window pixels) covers it.
+  void PaintGrip(const IRect& area);
+  // A window backend's part of a size change: make the window
+  // WindowWidth() x WindowHeight() if it is not.
+  virtual void WindowSizeChanged() {}
   // The frame of `view` to blit with blend mode `mode` at the current scale,
   // in screen pixels, for a frame whose logical top-left corner is at (x, y);
   // null when none can be had or nothing would show. `band` holds a frame
@@ -264,6 +346,20 @@ class IGraphics : public IEditorLink {
   double lastMouseX_ = 0;
   double lastMouseY_ = 0;
   std::atomic<double> scale_{1.0};
+  double baseScale_ = 1.0;
+  double zoom_ = 1.0;
+  int windowWidth_;
+  int windowHeight_;
+  int originX_ = 0;
+  int originY_ = 0;
+  // The scale whose resampled frames this editor holds in the image cache.
+  int scaleLease_ = 0;
+  IColour panelColour_ = IColour::OpaqueBlack();
+  GripShown gripShown_ = GripShown::No;
+  struct GripDrag {
+    bool active = false;
+    int grabX = 0, grabY = 0;  // from the pointer to the window's corner
+  } grip_;
   bool hostScaled_ = false;
   bool handleHover_ = false;
   RedrawMode redrawMode_ = RedrawMode::Strict;

@@ -6,7 +6,8 @@
 bool IGraphics::DrawTextInRect(ITextStyle& style, const char* text, IRect& rect, TextPass pass) {
   // Before PrepareDrawSurface there is nothing to draw into; measuring needs
   // no surface.
-  if (EditorScale() == 1.0) return DrawStyledText(surface_.get(), style, text, rect, pass);
+  if (EditorScale() == 1.0 && OriginX() == 0 && OriginY() == 0)
+    return DrawStyledText(surface_.get(), style, text, rect, pass);
   // At another scale the text is set at the scaled size (its own font, not
   // stretched pixels) into the scaled rectangle; a measured box comes back in
   // logical pixels.

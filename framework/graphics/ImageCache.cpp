@@ -1,6 +1,10 @@
 #include "framework/graphics/ImageCache.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <cstddef>
+#include <utility>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -22,11 +26,13 @@ struct ImageCache {
   std::mutex mutex;
   std::vector<CacheEntry> entries;
   std::vector<ScaledEntry> scaled;
+  // Scale key -> editors holding it.
+  std::vector<std::pair<int, int>> holds;
 };
 
 bool SameKey(const ScaledFrameKey& a, const ScaledFrameKey& b) {
-  return a.id == b.id && a.scaleMilli == b.scaleMilli && a.frame == b.frame &&
-         a.phaseX == b.phaseX && a.phaseY == b.phaseY;
+  return a.id == b.id && a.scale == b.scale && a.frame == b.frame && a.phaseX == b.phaseX &&
+         a.phaseY == b.phaseY;
 }
 
 PIX_IBitmap* FirstScaled(const ImageCache& cache, const ScaledFrameKey& key) {
@@ -89,6 +95,40 @@ PIX_IBitmap* AppendScaledFrame(const ScaledFrameKey& key, PIX_IBitmap* bitmap) {
   }
   if (bitmap) cache.scaled.push_back(ScaledEntry{key, std::unique_ptr<PIX_IBitmap>(bitmap)});
   return FirstScaled(cache, key);
+}
+
+int ScaleKey(double scale) {
+  if (!(scale > 0.0 && scale < 1000.0)) return 0;
+  return static_cast<int>(std::lround(scale * 1e6));
+}
+
+void HoldScaledFrames(int scale) {
+  if (scale == 0) return;
+  ImageCache& cache = Cache();
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  for (auto& h : cache.holds) {
+    if (h.first == scale) {
+      ++h.second;
+      return;
+    }
+  }
+  cache.holds.emplace_back(scale, 1);
+}
+
+void ReleaseScaledFrames(int scale) {
+  if (scale == 0) return;
+  ImageCache& cache = Cache();
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  for (std::size_t i = 0; i < cache.holds.size(); ++i) {
+    if (cache.holds[i].first != scale) continue;
+    if (--cache.holds[i].second > 0) return;
+    cache.holds.erase(cache.holds.begin() + std::ptrdiff_t(i));
+    cache.scaled.erase(
+        std::remove_if(cache.scaled.begin(), cache.scaled.end(),
+                       [scale](const ScaledEntry& e) { return e.key.scale == scale; }),
+        cache.scaled.end());
+    return;
+  }
 }
 
 long long CachedImageBytes() {

@@ -27,17 +27,26 @@ PIX_IBitmap* FindCachedImage(int id);
 // two threads loaded the same image at once, both end up using the first.
 PIX_IBitmap* AppendCachedImage(int id, PIX_IBitmap* bitmap);
 
-// Frames resampled for a scale other than 1 and 2, made once per process and
-// kept like the images: image id, scale and frame, and where the frame sits
-// against the screen's pixel grid (thousandths of a pixel).
+// Frames resampled for a scale other than 1 and 2, made once and kept while
+// some editor draws at that scale: image id, scale (ScaleKey) and frame, and
+// where the frame sits against the screen's pixel grid (thousandths of a
+// pixel).
 struct ScaledFrameKey {
   int id;
-  int scaleMilli;
+  int scale;
   int frame;
   int phaseX;
   int phaseY;
 };
 PIX_IBitmap* FindScaledFrame(const ScaledFrameKey& key);
+// The key of a drawing scale: millionths.
+int ScaleKey(double scale);
+// An editor drawing at scale key `scale` holds its frames: they stay until
+// the last holder lets go, then they are freed (a window resized through many
+// scales keeps only those in use). Key 0 holds nothing. The editor's thread;
+// a frame found for a held scale stays valid while it holds it.
+void HoldScaledFrames(int scale);
+void ReleaseScaledFrames(int scale);
 // As AppendCachedImage.
 PIX_IBitmap* AppendScaledFrame(const ScaledFrameKey& key, PIX_IBitmap* bitmap);
 

@@ -1,5 +1,7 @@
 #include "framework/lv2/IFxLV2.h"
 
+#include "framework/plugbase/IEditorLink.h"
+
 #include <cmath>
 #include <limits>
 
@@ -123,6 +125,9 @@ void IFxLV2::InformHostOfParameterChange(int index, double) {
   if (link_ && param) link_->WriteParameter(index, static_cast<float>(param->value));
 }
 
+// A host that agreed resizes the window it gave the editor (the editor's
+// own, in LV2); the editor fits itself in at once.
 void IFxLV2::UpdateEditorSize(int width, int height) {
-  if (link_) link_->ResizeEditor(width, height);
+  if (!link_ || !link_->ResizeEditor(width, height)) return;
+  if (IEditorLink* editor = WindowEditor()) editor->SetWindowSize(width, height);
 }

@@ -26,8 +26,9 @@ class Lv2UiHostLink {
   virtual void WriteParameter(int index, float plain) = 0;
   // The editor grabbed (true) or let go of a parameter.
   virtual void TouchParameter(int index, bool grabbed) = 0;
-  // The editor changed its own size.
-  virtual void ResizeEditor(int width, int height) = 0;
+  // The editor wants its window width x height pixels (ui:resize); true
+  // when the host agreed.
+  virtual bool ResizeEditor(int width, int height) = 0;
 };
 
 class IFxLV2 : public IFxBase {

@@ -61,7 +61,9 @@ class Lv2UiSession : public Lv2UiHostLink {
     void* window = editor->OpenEditorWindow(parent);
     if (!window) return nullptr;
     mirror_->EditorOpened();
-    ResizeEditor(editor->EditorWidth(), editor->EditorHeight());
+    // The window's size in pixels, the editor's at the screen's scale and
+    // the user's zoom.
+    ResizeEditor(editor->WindowWidth(), editor->WindowHeight());
     return window;
   }
 
@@ -87,8 +89,16 @@ class Lv2UiSession : public Lv2UiHostLink {
     if (touch_)
       touch_->touch(touch_->handle, firstControlPort_ + static_cast<uint32_t>(index), grabbed);
   }
-  void ResizeEditor(int width, int height) override {
-    if (resize_) resize_->ui_resize(resize_->handle, width, height);
+  bool ResizeEditor(int width, int height) override {
+    return resize_ && resize_->ui_resize && resize_->ui_resize(resize_->handle, width, height) == 0;
+  }
+
+  // The host resizes the UI: the editor fits itself into the new size.
+  int HostResize(int width, int height) {
+    IEditorLink* editor = mirror_ ? mirror_->WindowEditor() : nullptr;
+    if (!editor || width <= 0 || height <= 0) return 1;
+    editor->SetWindowSize(width, height);
+    return 0;
   }
 
  private:
@@ -139,8 +149,22 @@ int Idle(LV2UI_Handle handle) {
 
 const LV2UI_Idle_Interface kIdleInterface = {&Idle};
 
+int HostResize(LV2UI_Feature_Handle handle, int width, int height) {
+  return handle
+             ? GuardHostCall(
+                   1,
+                   [&] {
+                     return Session(static_cast<LV2UI_Handle>(handle))->HostResize(width, height);
+                   })
+             : 1;
+}
+
+// The UI's own ui:resize: the host calls it with the instance as handle.
+const LV2UI_Resize kUiResize = {nullptr, &HostResize};
+
 const void* ExtensionData(const char* uri) {
   if (uri && std::strcmp(uri, LV2_UI__idleInterface) == 0) return &kIdleInterface;
+  if (uri && std::strcmp(uri, LV2_UI__resize) == 0) return &kUiResize;
   return nullptr;
 }
 

@@ -32,8 +32,27 @@ class IEditorLink {
   virtual bool SetEditorScale(double) { return false; }
   // Any thread.
   virtual double EditorScale() const { return 1.0; }
+  // The window size the editor asks its host for: its own size times the
+  // scale and the user's zoom.
   virtual int EditorWindowWidth() const { return EditorWidth(); }
   virtual int EditorWindowHeight() const { return EditorHeight(); }
+
+  // Host user-interface thread. The size the host gave (or is giving) the
+  // editor's window, in pixels: whatever it is, the editor is drawn at the
+  // largest scale that fits, centred, the panel's colour around it, and a
+  // window backend resizes its window to it. False (nothing changed) for a
+  // size that is not positive or is the current one.
+  virtual bool SetWindowSize(int, int) { return false; }
+  // As SetWindowSize, for a size the user chose through the host's own
+  // resizing (CLAP set_size, VST3 onSize): the zoom follows it, so the next
+  // editor opens at that size.
+  virtual bool ResizeFromHost(int width, int height) { return SetWindowSize(width, height); }
+  // The nearest size the editor can take (its aspect ratio, its zoom range)
+  // to width x height, written back. False when it cannot be resized.
+  virtual bool AdjustWindowSize(int*, int*) const { return false; }
+  // Any thread: the window's size now.
+  virtual int WindowWidth() const { return EditorWindowWidth(); }
+  virtual int WindowHeight() const { return EditorWindowHeight(); }
 
   // Any thread. True only when this editor can open a window inside a host
   // window; the bindings announce an editor to the host only then, so that a

@@ -235,8 +235,11 @@ void IFxVST::UpdateEditorSize(int width, int height) {
   editorRect_.right = static_cast<VstInt16>(width);
   EditorResized(width, height);
   // Hosts that resize their editor frame on request do so now; the others
-  // (Ardour answers 0) read the rectangle again.
+  // (Ardour answers 0) read the rectangle again. Either way the editor's
+  // window takes the size (a host that keeps its own window smaller or
+  // larger gets the editor fitted in by the window backend).
   CallHost(audioMasterSizeWindow, width, height, nullptr, 0.0f);
+  if (IEditorLink* editor = WindowEditor()) editor->SetWindowSize(width, height);
 }
 
 void IFxVST::SetLatency(int samples) {

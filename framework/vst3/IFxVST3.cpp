@@ -442,7 +442,7 @@ IPlugView* IFxVST3::createView(FIDString name) {
 
 void IFxVST3::UpdateEditorSize(int width, int height) {
   if (!GetEditor() || !view_) return;
-  view_->RequestResize(width, height);
+  view_->EditorWantsSize(width, height);
 }
 
 // ---------------------------------------------------------------- units

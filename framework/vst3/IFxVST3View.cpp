@@ -3,18 +3,17 @@
 #include <cstring>
 
 #include "framework/plugbase/IEditorLink.h"
-#include "framework/plugbase/IHostDrivenEditor.h"
 #include "framework/vst3/IFxVST3.h"
 #include "framework/vst3/Vst3CallGuard.h"
 
 using namespace vst3;
 
-IFxVST3View::IFxVST3View(IFxVST3* owner) : owner_(owner) { owner_->addRef(); }
+IFxVST3View::IFxVST3View(IFxVST3* owner) : owner_(owner), session_(*owner) { owner_->addRef(); }
 
 IFxVST3View::~IFxVST3View() {
   // A host that releases an attached view without removed(): the window and
   // the run loop's handlers must not outlive it.
-  if (open_) removed();
+  if (session_.IsOpen()) removed();
   // A released view must never stay in the owner's resize slot.
   owner_->ForgetView(this);
   owner_->release();
@@ -55,9 +54,8 @@ tresult IFxVST3View::attached(void* parent, FIDString type) {
       owner_->EditorOpened();
       return kResultOk;
     }
-    if (open_) removed();
-    IHostDrivenEditor* driven = owner_->DrivenEditor();
-    if (driven) {
+    if (session_.IsOpen()) removed();
+    if (owner_->DrivenEditor()) {
       void* loop = nullptr;
       if (!frame_ || frame_->queryInterface(Linux::IRunLoop::iid.bytes, &loop) != kResultOk ||
           !loop) {
@@ -65,59 +63,34 @@ tresult IFxVST3View::attached(void* parent, FIDString type) {
       }
       runLoop_ = static_cast<Linux::IRunLoop*>(loop);
     }
-    if (!editor->OpenEditorWindow(parent)) {
+    if (!session_.Open(parent, *this)) {
       ReleaseAndClear(runLoop_);
       return kResultFalse;
     }
-    if (driven && !JoinRunLoop(driven)) {
-      // A window nobody would drive is worse than none.
-      editor->CloseEditorWindow();
-      return kResultFalse;
-    }
-    open_ = true;
-    owner_->EditorOpened();
     return kResultOk;
   });
 }
 
-bool IFxVST3View::JoinRunLoop(IHostDrivenEditor* driven) {
-  const tresult events = runLoop_->registerEventHandler(static_cast<Linux::IEventHandler*>(this),
-                                                        driven->EventDescriptor());
-  const tresult timer =
-      runLoop_->registerTimer(static_cast<Linux::ITimerHandler*>(this),
-                              static_cast<Linux::TimerInterval>(driven->RedrawPeriodMs()));
-  if (events == kResultOk && timer == kResultOk) return true;
-  if (events == kResultOk) runLoop_->unregisterEventHandler(this);
-  if (timer == kResultOk) runLoop_->unregisterTimer(this);
-  ReleaseAndClear(runLoop_);
-  return false;
-}
-
-void IFxVST3View::LeaveRunLoop() {
-  if (!runLoop_) return;
-  runLoop_->unregisterTimer(this);
-  runLoop_->unregisterEventHandler(this);
-  ReleaseAndClear(runLoop_);
-}
-
 tresult IFxVST3View::removed() {
   return GuardVst3Call([&]() -> tresult {
-    if (IEditorLink* editor = owner_->WindowEditor()) {
+    if (session_.IsOpen()) {
+      session_.Close();
+    } else if (IEditorLink* editor = owner_->WindowEditor()) {
       owner_->EditorClosed();
-      LeaveRunLoop();
       editor->CloseEditorWindow();
     }
-    open_ = false;
+    ReleaseAndClear(runLoop_);
     return kResultOk;
   });
 }
 
 tresult IFxVST3View::getSize(ViewRect* size) {
   return GuardVst3Call([&]() -> tresult {
-    IEditorLink* editor = owner_->WindowEditor();
-    if (!editor) return kResultFalse;
+    if (!owner_->WindowEditor()) return kResultFalse;
     if (!size) return kInvalidArgument;
-    *size = ViewRect{0, 0, editor->EditorWindowWidth(), editor->EditorWindowHeight()};
+    int width = 0, height = 0;
+    session_.ReportSize(&width, &height);
+    *size = ViewRect{0, 0, width, height};
     return kResultOk;
   });
 }
@@ -126,9 +99,7 @@ tresult IFxVST3View::setContentScaleFactor(ScaleFactor factor) {
   return GuardVst3Call([&]() -> tresult {
     IEditorLink* editor = owner_->WindowEditor();
     if (!editor || !(factor > 0.0f) || !(factor < 1e6f)) return kResultFalse;
-    if (editor->SetEditorScale(double(factor)) && open_) {
-      RequestResize(editor->EditorWindowWidth(), editor->EditorWindowHeight());
-    }
+    if (editor->SetEditorScale(double(factor))) session_.EditorSizeChanged();
     return kResultTrue;
   });
 }
@@ -137,41 +108,82 @@ tresult IFxVST3View::onSize(ViewRect* newSize) {
   return GuardVst3Call([&]() -> tresult {
     if (!newSize) return kResultOk;
     rect_ = *newSize;
+    const int width = newSize->right - newSize->left, height = newSize->bottom - newSize->top;
     if (resizeRequested_) {
       resizeRequested_ = false;
-      owner_->EditorResized(newSize->right - newSize->left, newSize->bottom - newSize->top);
+      owner_->EditorResized(width, height);
     }
+    session_.HostResized(width, height);
     return kResultOk;
+  });
+}
+
+tresult IFxVST3View::canResize() {
+  return GuardVst3Call(
+      [&]() -> tresult { return owner_->WindowEditor() ? kResultTrue : kResultFalse; });
+}
+
+tresult IFxVST3View::checkSizeConstraint(ViewRect* rect) {
+  return GuardVst3Call([&]() -> tresult {
+    if (!rect) return kInvalidArgument;
+    int width = rect->right - rect->left, height = rect->bottom - rect->top;
+    if (!session_.AdjustSize(&width, &height)) return kResultFalse;
+    rect->right = rect->left + width;
+    rect->bottom = rect->top + height;
+    return kResultTrue;
   });
 }
 
 tresult IFxVST3View::setFrame(IPlugFrame* frame) {
   return GuardVst3Call([&]() -> tresult {
     frame_ = frame;
+    if (frame_) session_.EditorSizeChanged();
     return kResultOk;
   });
 }
 
 void IFxVST3View::onFDIsSet(Linux::FileDescriptor) {
-  GuardHostCall([&] {
-    if (IHostDrivenEditor* driven = owner_->DrivenEditor()) driven->DispatchPendingEvents();
-  });
+  GuardHostCall([&] { session_.OnDescriptor(); });
 }
 
 void IFxVST3View::onTimer() {
-  GuardHostCall([&] {
-    if (IHostDrivenEditor* driven = owner_->DrivenEditor()) {
-      // Xlib may have queued events while talking to the server on an earlier
-      // call, and those never make the descriptor readable again.
-      driven->DispatchPendingEvents();
-      driven->RedrawTick();
-    }
-  });
+  GuardHostCall([&] { session_.OnTimer(); });
 }
 
-void IFxVST3View::RequestResize(int width, int height) {
+bool IFxVST3View::StartTimer(int periodMs) {
+  timerRegistered_ =
+      runLoop_ && runLoop_->registerTimer(static_cast<Linux::ITimerHandler*>(this),
+                                          static_cast<Linux::TimerInterval>(periodMs)) == kResultOk;
+  return timerRegistered_;
+}
+
+void IFxVST3View::StopTimer() {
+  if (timerRegistered_ && runLoop_) runLoop_->unregisterTimer(this);
+  timerRegistered_ = false;
+}
+
+bool IFxVST3View::WatchDescriptor(int fd) {
+  handlerRegistered_ = runLoop_ && runLoop_->registerEventHandler(
+                                       static_cast<Linux::IEventHandler*>(this), fd) == kResultOk;
+  return handlerRegistered_;
+}
+
+void IFxVST3View::UnwatchDescriptor() {
+  if (handlerRegistered_ && runLoop_) runLoop_->unregisterEventHandler(this);
+  handlerRegistered_ = false;
+}
+
+bool IFxVST3View::RequestResize(int width, int height) {
   resizeRequested_ = true;
-  if (!frame_) return;
+  if (!frame_) return false;
   ViewRect r{0, 0, width, height};
-  frame_->resizeView(this, &r);
+  return frame_->resizeView(this, &r) == kResultOk;
+}
+
+void IFxVST3View::EditorWantsSize(int width, int height) {
+  if (session_.IsOpen()) {
+    session_.EditorSizeChanged();
+  } else if (RequestResize(width, height)) {
+    session_.HostKnowsSize(width, height);
+  }
 }

@@ -51,6 +51,7 @@ if [ "$scope" = user ]; then
   clap_dir=$HOME/.clap
   lv2_dir=$HOME/.lv2
   bin_dir=$HOME/.local/bin
+  man_dir=$HOME/.local/share/man/man1
   record_dir=$HOME/.local/share/torva
 else
   root=${DESTDIR:-}
@@ -59,6 +60,7 @@ else
   clap_dir=$root/usr/local/lib/clap
   lv2_dir=$root/usr/local/lib/lv2
   bin_dir=$root/usr/local/bin
+  man_dir=$root/usr/local/share/man/man1
   record_dir=$root/usr/local/share/torva
 fi
 record=$record_dir/installed
@@ -133,6 +135,8 @@ offer CLAP TORVA.clap "$clap_dir"
 offer LV2 TORVA.lv2 "$lv2_dir"
 offer torva-render bin/torva-render "$bin_dir"
 offer torva-snapshot bin/torva-snapshot "$bin_dir"
+offer torva-render.1 man/torva-render.1 "$man_dir"
+offer torva-snapshot.1 man/torva-snapshot.1 "$man_dir"
 
 # How to get write access to folder $1, for this kind of install.
 write_access_advice() {

@@ -7,7 +7,11 @@
 ;   COMPONENTS an include generated from the staged files: for each format
 ;              present, TORVA_HAVE_<format> and the macros that install and
 ;              remove exactly its files (scripts/lib/package.sh)
+;   ARTWORK    the folder of the pictures drawn from the editor: TORVA.ico,
+;              header.bmp, side.bmp (scripts/lib/package.sh)
 ;   LICENSE    the licence file, when the project has one
+;   SIGNER     when given, a command that signs the PE file it is given in
+;              place: the uninstaller and the setup program are signed with it
 ; A 64-bit program: it installs into the 64-bit folders and registry view.
 Unicode true
 Target amd64-unicode
@@ -37,7 +41,29 @@ Var Summary
 ; created it.
 Var EarlierInstallFolderCreated
 
+!ifdef SIGNER
+  !uninstfinalize '"${SIGNER}" "%1"'
+  !finalize '"${SIGNER}" "%1"'
+!endif
+
 !define MUI_ABORTWARNING
+!define MUI_ICON "${ARTWORK}/TORVA.ico"
+!define MUI_UNICON "${ARTWORK}/TORVA.ico"
+!define MUI_HEADERIMAGE
+!define MUI_HEADERIMAGE_RIGHT
+!define MUI_HEADERIMAGE_BITMAP "${ARTWORK}/header.bmp"
+!define MUI_HEADERIMAGE_UNBITMAP "${ARTWORK}/header.bmp"
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${ARTWORK}/side.bmp"
+!define MUI_UNWELCOMEFINISHPAGE_BITMAP "${ARTWORK}/side.bmp"
+
+!ifdef TORVA_HAVE_CLAP
+  !define FORMAT_LIST "VST3, VST2 and CLAP"
+!else
+  !define FORMAT_LIST "VST3 and VST2"
+!endif
+!define MUI_WELCOMEPAGE_TITLE "Welcome to TORVA ${VERSION}"
+!define MUI_WELCOMEPAGE_TEXT "TORVA is a guitar-cabinet simulator: slide the microphone across the speaker, set the cabinet's size, character and output.$\r$\n$\r$\nSetup puts the plug-ins where your hosts look for them: ${FORMAT_LIST}, as you choose. Close your audio programs before you go on.$\r$\n$\r$\nClick Next to continue."
+!insertmacro MUI_PAGE_WELCOME
 !ifdef LICENSE
   !insertmacro MUI_PAGE_LICENSE "${LICENSE}"
 !endif
@@ -59,6 +85,16 @@ Var EarlierInstallFolderCreated
 !insertmacro MUI_UNPAGE_INSTFILES
 
 !insertmacro MUI_LANGUAGE "English"
+
+; The setup program's version resource (its Details tab).
+VIProductVersion "${VERSION}.0"
+VIFileVersion "${VERSION}.0"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductName" "TORVA"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "FileDescription" "TORVA ${VERSION} setup"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "Copyright ${PUBLISHER}"
 
 ; The outermost folder of $0 that does not exist yet, in $1 ("" when $0
 ; exists): what an install into $0 creates, and its uninstall removes.

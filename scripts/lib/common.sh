@@ -42,10 +42,15 @@ install_prerequisites() {
     libx11-dev libxtst-dev libxdamage-dev libxres-dev
   # scripts/format-check, run by scripts/test.
   ensure_packages clang-format
+  # The tools' manual pages, made from their own --help; man-db to read them
+  # in the package checks.
+  ensure_packages help2man man-db
   # The LV2 bundle: LV2's headers; lilv, its command-line hosts and the Turtle
   # checker (lv2_validate runs sordi's sord_validate) for the tests; jalv and
   # a JACK server to try the bundle in a real host.
   ensure_packages lv2-dev liblilv-dev lilv-utils sordi jalv jackd2
+  # The peer cabinet simulators bench/peer measures TORVA against.
+  ensure_packages mda-lv2 guitarix-lv2
   # MPFR: the correctly rounded reference of the signal path's math tests.
   ensure_packages libmpfr-dev
   # Third-party libraries that have to be cross-built for Windows.

@@ -41,6 +41,7 @@ if ! package_release "$release" 2>"$work/package.log"; then
   exit 0
 fi
 version=$PACKAGE_VERSION
+cp -R "$TORVA_BUILD/package/artwork" "$work/release-artwork"
 linux_name=TORVA-$version-linux-x86_64
 windows_name=TORVA-$version-windows-x64
 tarball=$release/$linux_name.tar.gz
@@ -87,6 +88,8 @@ expected_files() {
     echo "$top/install.sh"
     echo "$top/bin/torva-render"
     echo "$top/bin/torva-snapshot"
+    echo "$top/man/torva-render.1"
+    echo "$top/man/torva-snapshot.1"
     for entry in TORVA.vst3 TORVA.so TORVA.clap TORVA.lv2; do
       [ -e "$d/linux/$entry" ] && (cd "$d/linux" && find "$entry" -type f | sed "s|^|$top/|")
     done
@@ -111,7 +114,7 @@ tarball_contents() {
       '$2 != "0/0" || ($4 " " $5) != t || substr($1, 6, 1) == "w" || substr($1, 9, 1) == "w"')
   [ -z "$odd" ] || { why "entries with another owner, time or mode: $odd"; return 1; }
 }
-TZ=UTC check "the Linux tarball holds the formats built, the tools, install.sh and INSTALL.txt" tarball_contents
+TZ=UTC check "the Linux tarball holds the formats built, the tools and their manual pages, install.sh and INSTALL.txt" tarball_contents
 
 zip_contents() {
   local listing
@@ -127,6 +130,51 @@ tar -xzf "$tarball" -C "$unpacked"
 unzip -q "$zipfile" -d "$unpacked"
 linux_dir=$unpacked/$linux_name
 windows_dir=$unpacked/$windows_name
+
+# --- what the Windows files say about themselves -------------------------------
+
+says_signing_skipped() {
+  grep -qF "signing skipped: no certificate given" "$work/package.log" ||
+    { tail -n 5 "$work/package.log"; why "scripts/package did not say that it skipped signing"; return 1; }
+  if osslsigncode verify -in "$setup" >/dev/null 2>&1; then
+    why "the unsigned setup program has a signature"
+    return 1
+  fi
+}
+check "without a certificate scripts/package says it skipped signing, and signs nothing" \
+  says_signing_skipped
+
+# The version resource of the zip's modules and of the setup program, read
+# back under Wine against the effect's identity (test_version_resource).
+version_resources() {
+  local out
+  out=$(cd "$windows_bin" && TORVA_MODULE_DIR=$windows_dir TORVA_SETUP_PROGRAM=$setup \
+    timeout 300 "$WINE64" test_version_resource.exe 2>&1 | tr -d '\r')
+  grep -qE '^\[  PASSED  \] 4 tests' <<<"$out" && ! grep -q SKIPPED <<<"$out" ||
+    { echo "$out" | grep -E 'FAILED|Failure|Expected|Which is|Value of|SKIPPED|has no' | head -n 30
+      why "the version resources are not all there and right"; return 1; }
+}
+
+# The setup program shows TORVA's icon: each picture of TORVA.ico is one of
+# its icon resources, byte for byte.
+setup_has_our_icon() {
+  python3 - "$work/release-artwork/TORVA.ico" "$setup" <<'PY' || return 1
+import struct, sys
+ico = open(sys.argv[1], "rb").read()
+exe = open(sys.argv[2], "rb").read()
+count = struct.unpack_from("<HHH", ico, 0)[2]
+sizes = []
+for i in range(count):
+    w, h, _, _, _, _, size, offset = struct.unpack_from("<BBBBHHII", ico, 6 + 16 * i)
+    if ico[offset:offset + size] not in exe:
+        print("     the %dx%d picture of TORVA.ico is not in the setup program" % (w or 256, h or 256))
+        sys.exit(1)
+    sizes.append(w or 256)
+if sorted(sizes) != [16, 32, 48, 256]:
+    print("     TORVA.ico holds the sizes %s" % sizes)
+    sys.exit(1)
+PY
+}
 
 # --- the Linux modules as shipped ---------------------------------------------
 
@@ -224,6 +272,8 @@ check "the zip's VST2 module passes the VST2 test host under Wine" \
   host_cases_pass "$windows_bin/test_vst2_host.exe" "$windows_dir" "$vst2_filter"
 check "the zip's VST3 bundle passes the VST3 test host under Wine" \
   host_cases_pass "$windows_bin/test_vst3.exe" "$windows_dir" "$vst3_filter"
+check "the zip's modules and the setup program carry TORVA's version resource" version_resources
+check "the setup program carries TORVA's icon" setup_has_our_icon
 wine_stop
 
 # --- install.sh ---------------------------------------------------------------
@@ -268,6 +318,8 @@ user_destinations() {
   echo "$home/.lxvst/TORVA.so:TORVA.so"
   echo "$home/.local/bin/torva-render:bin/torva-render"
   echo "$home/.local/bin/torva-snapshot:bin/torva-snapshot"
+  echo "$home/.local/share/man/man1/torva-render.1:man/torva-render.1"
+  echo "$home/.local/share/man/man1/torva-snapshot.1:man/torva-snapshot.1"
   [ -e "$linux_dir/TORVA.clap" ] && echo "$home/.clap/TORVA.clap:TORVA.clap"
   if [ -d "$linux_dir/TORVA.lv2" ]; then
     (cd "$linux_dir" && find TORVA.lv2 -type f) | sed "s|^\(.*\)$|$home/.lv2/\1:\1|"
@@ -398,7 +450,7 @@ system_install_round_trip() {
     { cat "$work/install.out"; why "install.sh --system failed"; return 1; }
   local f
   for f in lib/vst3/TORVA.vst3/Contents/x86_64-linux/TORVA.so lib/lxvst/TORVA.so bin/torva-render \
-           bin/torva-snapshot; do
+           bin/torva-snapshot share/man/man1/torva-render.1 share/man/man1/torva-snapshot.1; do
     [ -f "$root/usr/local/$f" ] || { why "no $root/usr/local/$f"; return 1; }
   done
   DESTDIR=$root sh "$linux_dir/install.sh" --system --uninstall >"$work/install.out" 2>&1 ||
@@ -407,6 +459,32 @@ system_install_round_trip() {
 }
 check "install.sh --system installs below /usr/local and uninstalls (staged with DESTDIR)" \
   system_install_round_trip
+
+# After a user install, man finds each tool's page through the tool's folder
+# on PATH (bin/ -> share/man), and the page is the tool's own help.
+man_pages_after_install() {
+  local home tool page text ok=0
+  home=$(new_home)
+  as_user "$home" || { cat "$work/install.out"; why "install.sh failed"; return 1; }
+  for tool in torva-render torva-snapshot; do
+    page=$(env -u MANPATH HOME="$home" PATH="$home/.local/bin:/usr/bin:/bin" man -w "$tool" 2>&1)
+    [ "$page" = "$home/.local/share/man/man1/$tool.1" ] ||
+      { why "man -w $tool finds '$page'"; ok=1; continue; }
+    text=$(LC_ALL=C MANWIDTH=100 man -l "$page" 2>/dev/null | col -bx)
+    grep -q "^NAME" <<<"$text" && grep -qE "^ +$tool +- " <<<"$text" ||
+      { why "the page of $tool has no NAME line"; ok=1; }
+    while IFS= read -r option; do
+      grep -qF -- "$option" <<<"$text" || { why "the page of $tool lacks $option"; ok=1; }
+    done < <("$linux_dir/bin/$tool" --help | grep -oE '^  --[a-z-]+' | sed 's/^ *//')
+    grep -qF "$("$linux_dir/bin/$tool" --version)" <<<"$text" ||
+      { why "the page of $tool does not name its version"; ok=1; }
+  done
+  as_user "$home" --uninstall || { why "install.sh --uninstall failed"; return 1; }
+  [ ! -e "$home/.local/share/man" ] || { why "uninstall left $home/.local/share/man"; ok=1; }
+  return $ok
+}
+check "man torva-render and man torva-snapshot work after install.sh (temporary home)" \
+  man_pages_after_install
 
 # --- the setup program in a fresh Wine prefix ----------------------------------
 
@@ -477,5 +555,98 @@ setup_round_trip() (
 )
 check "the setup program installs silently, registers, reinstalls elsewhere and uninstalls everything" \
   setup_round_trip
+
+# The setup program opens on its welcome page, TORVA's picture at its left,
+# as it looks on screen (the tests run under Xvfb, with no window manager:
+# the dialog's X window is its client area). The screen goes to
+# $work/setup-welcome.png.
+setup_welcome_page() (
+  export WINEPREFIX=$prefix
+  wine_prepare
+  command -v xdotool >/dev/null || ensure_packages xdotool >/dev/null || { why "no xdotool"; return 1; }
+  timeout 120 "$WINE64" "$setup" >/dev/null 2>&1 &
+  local window="" i
+  for i in $(seq 60); do
+    window=$(xdotool search --onlyvisible --name "^TORVA $version Setup\$" 2>/dev/null | head -n 1)
+    [ -n "$window" ] && break
+    sleep 1
+  done
+  [ -n "$window" ] || { "$WINESERVER" -k; why "no window 'TORVA $version Setup' appeared"; return 1; }
+  sleep 2
+  local X Y
+  eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(X|Y)=')"
+  import -window root "$work/setup-welcome.png"
+  "$WINESERVER" -k
+  # The page stretches the picture to its control, whose height follows the
+  # dialog font: the picture ends a row above the white line over the
+  # buttons (its left column is dark down to there).
+  local height
+  height=$(convert "$work/setup-welcome.png" -crop "1x600+$((X + 5))+$Y" +repage -colorspace gray \
+    -depth 8 txt:- | sed -n 's/^0,\([0-9]*\): .*gray(\([0-9]*\)).*/\1 \2/p' |
+    awk '$1 > 100 && $2 >= 250 {print $1 - 1; exit}')
+  [ -n "$height" ] || { why "no welcome picture found at $X,$Y"; return 1; }
+  convert "$work/setup-welcome.png" -crop "164x$height+$X+$Y" +repage -alpha off "$work/welcome-shown.png"
+  convert "$work/release-artwork/side.bmp" -resize "164x$height!" "$work/welcome-expected.png"
+  local rmse
+  rmse=$(compare -metric RMSE "$work/welcome-shown.png" "$work/welcome-expected.png" null: 2>&1 |
+    sed -n 's/.*(\([0-9.e-]*\)).*/\1/p')
+  awk -v e="$rmse" 'BEGIN {exit !(e != "" && e < 0.03)}' ||
+    { why "the welcome page at $X,$Y does not show TORVA's picture (RMS difference ${rmse:-?})"; return 1; }
+)
+check "the setup program opens on a welcome page with TORVA's picture" setup_welcome_page
+
+# --- signing --------------------------------------------------------------------
+
+# A release signed with a throwaway certificate made here: every module in
+# the zip, the setup program and the uninstaller it writes verify against it
+# with osslsigncode, and a file changed after signing does not.
+signed_release() (
+  local keys=$work/signer signed=$work/signed f
+  mkdir -p "$keys"
+  openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=TORVA package test" \
+    -addext "extendedKeyUsage=codeSigning" -keyout "$keys/key.pem" -out "$keys/cert.pem" \
+    >/dev/null 2>&1 &&
+    openssl pkcs12 -export -inkey "$keys/key.pem" -in "$keys/cert.pem" -passout pass:throwaway \
+      -out "$keys/signer.p12" >/dev/null 2>&1 || { why "openssl could not make a certificate"; return 1; }
+  printf throwaway >"$keys/password"
+  TORVA_SIGN_PKCS12=$keys/signer.p12 TORVA_SIGN_PASSWORD_FILE=$keys/password \
+    TORVA_BUILD=$work/signing package_release "$signed" 2>"$work/signed.log" ||
+    { tail -n 20 "$work/signed.log"; why "the signed release failed"; return 1; }
+  grep -q "are signed" "$work/signed.log" || { why "scripts/package did not say it signed"; return 1; }
+  (cd "$signed" && sha256sum --check --strict --quiet SHA256SUMS) ||
+    { why "SHA256SUMS does not match the signed packages"; return 1; }
+  local unpacked_signed=$work/signed-unpacked
+  unzip -q "$signed/$windows_name.zip" -d "$unpacked_signed"
+  local verified=()
+  while IFS= read -r f; do verified+=("$f"); done < <(find "$unpacked_signed" -type f \
+    \( -name '*.dll' -o -name '*.vst3' -o -name '*.clap' \) | LC_ALL=C sort)
+  [ ${#verified[@]} -ge 2 ] || { why "no modules in the signed zip"; return 1; }
+  verified+=("$signed/$windows_name-setup.exe")
+  # The uninstaller as the signed setup program writes it.
+  export WINEPREFIX=$prefix
+  wine_prepare
+  timeout 300 "$WINE64" "$signed/$windows_name-setup.exe" /S >/dev/null 2>&1 ||
+    { why "the signed setup program failed"; return 1; }
+  "$WINESERVER" -w
+  local uninstaller="$prefix/drive_c/Program Files/$PACKAGE_MAKER/TORVA/Uninstall.exe"
+  cp "$uninstaller" "$work/Uninstall.exe" || { why "the signed setup wrote no uninstaller"; return 1; }
+  timeout 300 "$WINE64" "C:\\Program Files\\$PACKAGE_MAKER\\TORVA\\Uninstall.exe" /S >/dev/null 2>&1
+  "$WINESERVER" -w
+  verified+=("$work/Uninstall.exe")
+  for f in "${verified[@]}"; do
+    osslsigncode verify -CAfile "$keys/cert.pem" -in "$f" >"$work/verify.out" 2>&1 ||
+      { tail -n 5 "$work/verify.out"; why "${f#"$work"/} does not verify"; return 1; }
+  done
+  # A signature that cannot fail would prove nothing: one byte changed in
+  # the signed module, and it must not verify.
+  cp "${verified[0]}" "$work/tampered"
+  printf '\x01' | dd of="$work/tampered" bs=1 seek=4096 conv=notrunc status=none
+  if osslsigncode verify -CAfile "$keys/cert.pem" -in "$work/tampered" >/dev/null 2>&1; then
+    why "a changed module still verifies"
+    return 1
+  fi
+)
+check "scripts/package signs the modules, the setup program and its uninstaller when given a certificate" \
+  signed_release
 
 echo "package-counts $passed $failed"

@@ -6,21 +6,23 @@
 # in sorted order; gzip stores no name or time.
 
 package_prerequisites() {
-  ensure_packages nsis zip unzip
+  ensure_packages nsis zip unzip imagemagick osslsigncode openssl
 }
 
-# The effect's one identity (effect/TorvaIdentity.h): its version and the
-# maker's name and address, into PACKAGE_VERSION, PACKAGE_MAKER, PACKAGE_URL.
+# The effect's one identity (effect/TorvaIdentity.h): its name, version and
+# the maker's name and address, into PACKAGE_NAME, PACKAGE_VERSION,
+# PACKAGE_MAKER, PACKAGE_URL.
 package_identity() {
   local header=$TORVA_ROOT/effect/TorvaIdentity.h body strings
   body=$(sed -n '/kTorvaIdentity = {/,/};/p' "$header")
   # The text fields in order: name, suffix, maker, URL, e-mail, category.
   mapfile -t strings < <(sed -n 's/^ *"\(.*\)",$/\1/p' <<<"$body")
+  PACKAGE_NAME=${strings[0]:-}
   PACKAGE_MAKER=${strings[2]:-}
   PACKAGE_URL=${strings[3]:-}
   PACKAGE_VERSION=$(sed -n 's/.*PackVersion(\([0-9]*\), *\([0-9]*\), *\([0-9]*\)).*/\1.\2.\3/p' \
     <<<"$body")
-  if [ -z "$PACKAGE_VERSION" ] || [ -z "$PACKAGE_MAKER" ] || [[ $PACKAGE_URL != http* ]]; then
+  if [ -z "$PACKAGE_NAME" ] || [ -z "$PACKAGE_VERSION" ] || [ -z "$PACKAGE_MAKER" ] || [[ $PACKAGE_URL != http* ]]; then
     log "cannot read the version, maker and address from $header"
     return 1
   fi
@@ -75,6 +77,68 @@ write_zip() {
   # zip stores local times: in UTC they are the same everywhere. -X leaves
   # out owner ids and extra time stamps.
   (cd "$1" && find "$2" -print | LC_ALL=C sort | TZ=UTC zip -X -q -9 -@ "$3")
+}
+
+# The setup program's pictures, into folder $1, drawn from the editor as
+# torva-snapshot shows it at twice the size (from the committed artwork):
+#   TORVA.ico   the SIZE knob, 16 to 256 pixels
+#   header.bmp  150 x 57, the top of the panel with the lit logo
+#   side.bmp    164 x 314, the welcome and finish pages' picture: the
+#               microphone over the speaker, the logo below it
+# (NSIS's sizes at 96 DPI), dated like every packaged file.
+setup_artwork() {
+  local dir=$1 img=$TORVA_ROOT/effect/resources/img
+  local editor=$dir/editor@2x.png
+  mkdir -p "$dir"
+  "$TORVA_ROOT/dist/bin/torva-snapshot" --scale 2 "$editor" >/dev/null || return 1
+  local bmp=(-alpha off -type truecolor -depth 8)
+  convert "$editor" -crop 246x94+0+0 +repage -resize '150x57!' "${bmp[@]}" "BMP3:$dir/header.bmp"
+  # The lit logo is the second frame of the bypass switch.
+  convert "$editor" -crop 456x872+516+0 +repage -resize '164x314!' \
+    \( "$img/BYPASS@2x.png" -crop 148x48+0+48 +repage -resize 120x39 \) \
+    -gravity south -geometry +0+16 -composite "${bmp[@]}" "BMP3:$dir/side.bmp"
+  # Frame 45 of 61: the pointer up and to the right.
+  convert "$img/SIZE@2x.png" -crop 150x150+0+6750 +repage \
+    \( -clone 0 -resize 256x256 \) \( -clone 0 -resize 48x48 \) \
+    \( -clone 0 -resize 32x32 \) \( -clone 0 -resize 16x16 \) -delete 0 \
+    -define png:exclude-chunks=date,time +set date:create +set date:modify "$dir/TORVA.ico"
+  rm -f "$editor"
+  # The setup program keeps the pictures' file times.
+  normalize_tree "$dir"
+}
+
+# The Windows files are signed when a certificate is given:
+#   TORVA_SIGN_PKCS12         a PKCS#12 file with the key and its certificate
+#   TORVA_SIGN_PASSWORD_FILE  a file holding its password (or the password
+#                             itself in TORVA_SIGN_PASSWORD)
+#   TORVA_SIGN_TIMESTAMP_URL  a time-stamping server (optional)
+# Writes the signing command into $1 (it signs the PE file it is given, in
+# place); returns 1 without a certificate, 2 when it cannot be used.
+make_signer() {
+  local signer=$1
+  [ -n "${TORVA_SIGN_PKCS12:-}" ] || return 1
+  local pkcs12 password_file
+  pkcs12=$(realpath -- "$TORVA_SIGN_PKCS12") || return 2
+  [ -r "$pkcs12" ] || { log "cannot read the certificate $TORVA_SIGN_PKCS12"; return 2; }
+  if [ -n "${TORVA_SIGN_PASSWORD_FILE:-}" ]; then
+    password_file=$(realpath -- "$TORVA_SIGN_PASSWORD_FILE") || return 2
+  else
+    # Kept off the command line, where other users could read it.
+    password_file=$(dirname "$signer")/sign-password
+    (umask 077; printf '%s' "${TORVA_SIGN_PASSWORD:-}" >"$password_file")
+  fi
+  local timestamp=""
+  [ -n "${TORVA_SIGN_TIMESTAMP_URL:-}" ] && timestamp="-t '$TORVA_SIGN_TIMESTAMP_URL'"
+  cat >"$signer" <<SIGNER
+#!/bin/sh
+# Signs the Windows program or module \$1 in place.
+set -e
+osslsigncode sign -pkcs12 '$pkcs12' -readpass '$password_file' -h sha256 \\
+  -n '$PACKAGE_NAME' -i '$PACKAGE_URL' $timestamp -in "\$1" -out "\$1.signed" >/dev/null
+mv -f -- "\$1.signed" "\$1"
+SIGNER
+  chmod 700 "$signer"
+  log "signing the Windows files with $TORVA_SIGN_PKCS12"
 }
 
 # Path $2 below folder $1, with Windows separators.
@@ -140,6 +204,8 @@ package_release() {
   stage_format linux/TORVA.clap "$lin" "CLAP (Linux)"
   stage_format linux/TORVA.lv2 "$lin" LV2
   cp "$TORVA_RELEASE_DIST/bin/torva-render" "$TORVA_RELEASE_DIST/bin/torva-snapshot" "$lin/bin/"
+  mkdir -p "$lin/man"
+  cp "$TORVA_ROOT/dist/man/torva-render.1" "$TORVA_ROOT/dist/man/torva-snapshot.1" "$lin/man/"
   cp "$TORVA_ROOT/packaging/linux/install.sh" "$lin/"
   sed "$subst" "$TORVA_ROOT/packaging/linux/INSTALL.txt" >"$lin/INSTALL.txt"
   normalize_tree "$work/linux"
@@ -152,6 +218,15 @@ package_release() {
   stage_format windows/TORVA.dll "$win" VST2
   stage_format windows/TORVA.clap "$win" "CLAP (Windows)"
   sed "$subst" "$TORVA_ROOT/packaging/windows/INSTALL.txt" | sed 's/$/\r/' >"$win/INSTALL.txt"
+  local signer=$work/sign signing=0 pe
+  make_signer "$signer" && signing=1 || [ $? -eq 1 ] || return 1
+  if [ $signing -eq 1 ]; then
+    while IFS= read -r pe; do
+      "$signer" "$pe" || { log "cannot sign $pe"; return 1; }
+      log "signed ${pe#"$win"/}"
+    done < <(find "$win" -type f \( -name '*.dll' -o -name '*.vst3' -o -name '*.clap' \) |
+      LC_ALL=C sort)
+  fi
   normalize_tree "$work/windows"
   # VST2 and VST3 are in every release; the formats still to come may be
   # left out.
@@ -179,10 +254,13 @@ package_release() {
   for f in LICENSE LICENSE.txt LICENSE.md COPYING; do
     if [ -f "$TORVA_ROOT/$f" ]; then licence=$TORVA_ROOT/$f; break; fi
   done
+  setup_artwork "$work/artwork" || { log "cannot draw the setup program's pictures"; return 1; }
   local defines=(-DVERSION="$version" -DPUBLISHER="$PACKAGE_MAKER"
     -DURL="$PACKAGE_URL" -DOUTFILE="$out/$windows_name-setup.exe"
-    -DCOMPONENTS="$nsh")
+    -DCOMPONENTS="$nsh" -DARTWORK="$work/artwork")
   [ -n "$licence" ] && defines+=(-DLICENSE="$licence")
+  # makensis signs the uninstaller it embeds and the setup program it writes.
+  [ $signing -eq 1 ] && defines+=(-DSIGNER="$signer")
   makensis -V2 -INPUTCHARSET UTF8 "${defines[@]}" "$TORVA_ROOT/packaging/windows/TORVA.nsi" >&2
   touch -d "@$PACKAGE_EPOCH" "$out/$windows_name-setup.exe"
 
@@ -192,6 +270,12 @@ package_release() {
   (cd "$out" && ls -l --time-style=+ SHA256SUMS TORVA-*) >&2
   if [ -z "$licence" ]; then
     log "no licence file in the tree: the setup program has no licence page"
+  fi
+  rm -f "$work/sign-password"
+  if [ $signing -eq 1 ]; then
+    log "the Windows modules, the setup program and its uninstaller are signed"
+  else
+    log "signing skipped: no certificate given (TORVA_SIGN_PKCS12), the Windows files are unsigned"
   fi
   if [ ${#PACKAGE_LEFT_OUT[@]} -gt 0 ]; then
     local left

@@ -113,6 +113,14 @@ void SetValues(ClapInstance& fx, const double (&values)[kNumParams]) {
   fx.Flush(events);
 }
 
+// The state an instance saves with these values.
+std::vector<uint8_t> StateWith(const double (&values)[kNumParams]) {
+  TestHost host;
+  ClapInstance fx(host);
+  SetValues(fx, values);
+  return fx.Save();
+}
+
 TEST(ClapState, RoundTripsThroughOneByteStreamsToIdenticalBytes) {
   const double values[kNumParams] = {2.5, 7.0, 0.3, 9.9, 0.0};
   TestHost host;
@@ -132,20 +140,67 @@ TEST(ClapState, RoundTripsThroughOneByteStreamsToIdenticalBytes) {
   ClapInstance b(otherHost);
   ASSERT_TRUE(b.Load(saved, 1));
   for (int i = 0; i < kNumParams; ++i) EXPECT_EQ(b.Value(static_cast<clap_id>(i)), values[i]);
-  EXPECT_EQ(otherHost.rescans, 1) << "values changed: the host is told to rescan them";
-  EXPECT_EQ(otherHost.lastRescanFlags, clap::kParamRescanValues);
   EXPECT_EQ(b.Save(23), saved);
-  ASSERT_TRUE(b.Load(saved, 17));
-  EXPECT_EQ(otherHost.rescans, 1) << "nothing changed: no rescan";
+}
+
+// A loaded state tells the host to read the values again only when values
+// it holds (read, sent or received) changed. A host restoring a session
+// loads the state into a new instance before it reads anything: told of
+// new values there, Qtractor marks the session it just opened modified.
+TEST(ClapState, TellsTheHostOnlyOfChangesToValuesItHolds) {
+  const double values[kNumParams] = {2.5, 7.0, 0.3, 9.9, 0.0};
+  const std::vector<uint8_t> saved = StateWith(values);
+  const double defaultValues[kNumParams] = {0.0, 5.0, 5.0, 5.0, 1.0};
+  const std::vector<uint8_t> defaults = StateWith(defaultValues);
+
+  enum class Before { Nothing, ReadAValue, SentAValue, ReadTheSameValues };
+  struct Case {
+    const char* what;
+    Before before;
+    int rescans;
+  };
+  const Case cases[] = {
+      {"a new instance the host has read nothing of (a session restored)", Before::Nothing, 0},
+      {"the host read a value", Before::ReadAValue, 1},
+      {"the host sent a value", Before::SentAValue, 1},
+      {"the host read values the state leaves as they are", Before::ReadTheSameValues, 0},
+  };
+  for (const Case& c : cases) {
+    TestHost host;
+    ClapInstance fx(host);
+    switch (c.before) {
+      case Before::Nothing: break;
+      case Before::ReadAValue: fx.Value(kOutput); break;
+      case Before::SentAValue: {
+        InputEvents one;
+        one.AddValue(0, kMic, 1.0);
+        fx.Flush(one);
+        break;
+      }
+      case Before::ReadTheSameValues:
+        ASSERT_TRUE(fx.Load(saved));
+        fx.Value(kSize);
+        break;
+    }
+    ASSERT_TRUE(fx.Load(saved, 17)) << c.what;
+    EXPECT_EQ(host.rescans, c.rescans) << c.what;
+    if (c.rescans > 0) {
+      EXPECT_EQ(host.lastRescanFlags, clap::kParamRescanValues) << c.what;
+    }
+    for (int i = 0; i < kNumParams; ++i) {
+      EXPECT_EQ(fx.Value(static_cast<clap_id>(i)), values[i]) << c.what;
+    }
+    // Once the host holds the values, a state that changes them is told.
+    ASSERT_TRUE(fx.Load(defaults));
+    EXPECT_EQ(host.rescans, c.rescans + 1) << c.what;
+  }
 }
 
 // A state can arrive while the audio thread processes.
 TEST(ClapState, LoadsWhileProcessing) {
   const double values[kNumParams] = {1.0, 2.0, 3.0, 4.0, 1.0};
+  const std::vector<uint8_t> saved = StateWith(values);
   TestHost host;
-  ClapInstance source(host);
-  SetValues(source, values);
-  const std::vector<uint8_t> saved = source.Save();
   ClapInstance fx(host);
   ASSERT_TRUE(fx.Activate(44100.0, 256));
   ASSERT_TRUE(fx.Start());

@@ -185,15 +185,32 @@ TEST(SignalPath, BypassBetweenZeroAndOnePassesThrough) {
   EXPECT_TRUE(SameBits(l, in));
 }
 
+// A mono host's channel runs alone, in calls of any length (odd ones too), at
+// rest and while the controls glide; it must hear exactly what a stereo
+// host's first channel does.
 TEST(SignalPath, MonoHostMatchesChannelZeroOfAStereoHost) {
   EffectRig mono(48000.0, 256, 1);
   EffectRig stereo(48000.0, 256, 2);
   const std::vector<double> in = Noise(20000, 6);
   std::vector<double> m = in;
-  double* io[1] = {m.data()};
-  ASSERT_TRUE(mono.effect->Process(io, io, 20000));
   std::vector<double> l = in, r = Noise(20000, 7);
-  stereo.Run(l, r);
+  const int calls[] = {20000 - 3 * 4321, 1, 77, 4321 - 78, 255, 4321 - 255, 4321};
+  int done = 0;
+  for (const int frames : calls) {
+    if (done == 20000 - 3 * 4321) {
+      // From here on the controls glide.
+      for (EffectRig* rig : {&mono, &stereo}) {
+        rig->effect->SetPlainValue(TORVA::kMic, 7.5);
+        rig->effect->SetPlainValue(TORVA::kCharacter, 1.5);
+      }
+    }
+    double* io[1] = {m.data() + done};
+    ASSERT_TRUE(mono.effect->Process(io, io, frames));
+    double* stereoIo[2] = {l.data() + done, r.data() + done};
+    ASSERT_TRUE(stereo.effect->Process(stereoIo, stereoIo, frames));
+    done += frames;
+  }
+  ASSERT_EQ(done, 20000);
   EXPECT_TRUE(SameBits(m, l));
 }
 

@@ -231,10 +231,16 @@ TEST(Vst3InterfaceIds, ModuleVtableSlotsMatchTheInterface) {
          auto* view = CallSlot<IPlugView*>(s.controller, 17, static_cast<FIDString>("editor"));
          bool offered = view != nullptr;
          if (view) {
-           // IPlugView::getSize 9 and checkSizeConstraint 14, its last slot.
+           // IPlugView::getSize 9 and checkSizeConstraint 14, its last slot:
+           // the size asked for is one the editor takes, a wider one is
+           // brought back to the editor's aspect ratio.
            ViewRect r{};
+           ViewRect wide{0, 0, 1404, 436};
            offered = CallSlot<tresult>(view, 9, &r) == kResultOk && r.right == 702 &&
-                     r.bottom == 436 && CallSlot<tresult>(view, 14, &r) == kResultFalse;
+                     r.bottom == 436 && CallSlot<tresult>(view, 14, &r) == kResultTrue &&
+                     r.right == 702 && r.bottom == 436 &&
+                     CallSlot<tresult>(view, 14, &wide) == kResultTrue && wide.right == 1404 &&
+                     wide.bottom == 872;
            CallSlot<uint32>(view, 2);  // release
          }
          return offered == kModulesAnnounceEditor;

@@ -126,8 +126,12 @@ TEST_F(ViewFixture, PlatformTypesSizesAndAttachment) {
   EXPECT_EQ(view->onWheel(1.0f), kResultFalse);
   EXPECT_EQ(view->onKeyDown(u'a', 0, 0), kResultFalse);
   EXPECT_EQ(view->onFocus(1), kResultFalse);
-  EXPECT_EQ(view->canResize(), kResultFalse);
+  // Resizable; an editor that cannot adjust a size (this stand-in) refuses
+  // the constraint check, which leaves the size alone.
+  EXPECT_EQ(view->canResize(), kResultTrue);
   EXPECT_EQ(view->checkSizeConstraint(&size), kResultFalse);
+  EXPECT_EQ(size.right, 702);
+  EXPECT_NE(view->checkSizeConstraint(nullptr), kResultTrue);
 }
 
 TEST_F(ViewFixture, ViewsWithoutAWindowEditorRefuseEverything) {

@@ -161,33 +161,25 @@ TEST_F(BackendInputTest, DoubleClicksByTimeAndDistance) {
   }
 }
 
-TEST_F(BackendInputTest, KeysMapToTheEditorsCodesWhateverTheShiftState) {
+// The keyboard stays with the host: a press in the window takes neither the
+// focus nor asks the embedder for it, and keys typed over the window reach
+// the host's window as typed (not re-sent), even ones a control would take.
+TEST_F(BackendInputTest, KeysStayWithTheHostWhateverTheEditorCouldTake) {
+  ASSERT_EQ(display.FocusWindow(), parent);
+  display.TakeFocusRequests(parent);
+  display.Click(window, 20, 20);
+  Drive(30);
+  EXPECT_EQ(display.FocusWindow(), parent) << "a click keeps the host's focus";
+  EXPECT_EQ(display.TakeFocusRequests(parent), 0) << "no XEmbed focus request";
   display.MovePointer(window, 20, 20);
-  const struct {
-    unsigned long keysym;
-    bool shift;
-    const char* expected;
-  } keys[] = {
-      {XK_space, false, "key 0"}, {XK_Up, false, "key 1"},    {XK_Down, false, "key 2"},
-      {XK_Left, false, "key 3"},  {XK_Right, false, "key 4"}, {XK_0, false, "key 5"},
-      {XK_9, false, "key 14"},    {XK_a, false, "key 15"},    {XK_z, false, "key 40"},
-      {XK_q, true, "key 31"},
-  };
-  for (const auto& k : keys) {
-    log.clear();
-    if (k.shift) display.KeyDown(XK_Shift_L, true);
-    display.Key(k.keysym);
-    if (k.shift) display.KeyDown(XK_Shift_L, false);
-    Drive(20);
-    EXPECT_EQ(log, (Log{k.expected})) << k.expected;
-  }
-  // Not an editor key: the control never sees it, the host window does.
+  display.TakeTypedKeys(parent);
   log.clear();
-  display.TakeForwardedKeys(parent);
-  display.Key(XK_F12);
-  Drive(20);
-  EXPECT_TRUE(log.empty());
-  EXPECT_EQ(display.TakeForwardedKeys(parent), 1);
+  for (unsigned long key : {XK_space, XK_a, XK_Up, XK_F12}) display.Key(key);
+  Drive(30);
+  int sent = -1;
+  EXPECT_EQ(display.TakeTypedKeys(parent, &sent), 4);
+  EXPECT_EQ(sent, 0);
+  EXPECT_TRUE(log.empty()) << "the editor never had the keyboard";
 }
 
 TEST_F(BackendInputTest, CursorHiddenForADragComesBackWhereItWas) {

@@ -8,7 +8,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <thread>
@@ -71,12 +73,19 @@ struct Point {
 class EditorWindowTest : public ::testing::TestWithParam<Format> {
  protected:
   void SetUp() override {
+    // Each test starts with no user settings and keeps what it writes.
+    char folder[] = "/tmp/torva-x11-settings-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    settings = folder;
+    setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
     ASSERT_TRUE(display.Ok()) << "no private X server (is Xvfb installed?)";
     parent = display.CreateHostWindow(kEditorWidth, kEditorHeight);
   }
   void TearDown() override {
     host.reset();
     if (display.Ok() && parent) display.DestroyWindow(parent);
+    std::error_code error;
+    std::filesystem::remove_all(settings, error);
   }
 
   std::unique_ptr<EditorHost> NewHost(RunLoopFrame* f) {
@@ -126,6 +135,7 @@ class EditorWindowTest : public ::testing::TestWithParam<Format> {
     PumpFor(h, display, 20);
   }
 
+  std::string settings;
   HostDisplay display;
   ReferenceEditor reference;
   RunLoopFrame frame;
@@ -252,22 +262,114 @@ TEST_P(EditorWindowTest, AtXftDpi192TheWindowIsTheScaleTwoSnapshotAndDragsKeepTh
   display.DestroyWindow(big);
 }
 
-TEST_P(EditorWindowTest, KeysTheEditorDoesNotTakeReachTheHostWindow) {
+// The keyboard stays with the host: a click in the editor moves no focus and
+// asks the embedder for none, and keys typed over it (over a knob too)
+// reach the host's window as typed, the way a GTK or Qt host reads them.
+TEST_P(EditorWindowTest, TheKeyboardStaysWithTheHost) {
   host = NewHost(&frame);
   const XWindow editor = OpenEditor(*host, parent);
   ASSERT_NE(editor, 0u);
-  display.TakeForwardedKeys(parent);
-  // A press takes the keyboard and asks the embedder for it.
+  ASSERT_EQ(display.FocusWindow(), parent);
   display.TakeFocusRequests(parent);
-  display.Click(editor, kEditorWidth - 5, kEditorHeight - 5);
+  const Point size = Centre(kSize);
+  display.Click(editor, size.x, size.y);
   PumpFor(*host, display, 30);
-  EXPECT_EQ(display.TakeFocusRequests(parent), 1);
-  // Over the backdrop nothing takes a letter; F12 is not an editor key at all.
-  display.MovePointer(editor, kEditorWidth - 5, kEditorHeight - 5);
+  EXPECT_EQ(display.FocusWindow(), parent) << host->Name();
+  EXPECT_EQ(display.TakeFocusRequests(parent), 0) << host->Name();
+  display.MovePointer(editor, size.x, size.y);
+  display.TakeTypedKeys(parent);
+  display.Key(XK_space);
   display.Key(XK_a);
   display.Key(XK_F12);
   PumpFor(*host, display, 50);
-  EXPECT_EQ(display.TakeForwardedKeys(parent), 2);
+  int sent = -1;
+  EXPECT_EQ(display.TakeTypedKeys(parent, &sent), 3) << host->Name();
+  EXPECT_EQ(sent, 0) << host->Name() << ": nothing re-sent";
+}
+
+// Whatever size the host makes the window the editor is in, all of it is
+// painted: the editor at the scale that fits, centred, the panel around it;
+// a drag keeps its gearing in editor pixels.
+TEST_P(EditorWindowTest, AWindowOfAnySizeIsPaintedWholeAndKeepsTheGearing) {
+  host = NewHost(&frame);
+  const XWindow editor = OpenEditor(*host, parent);
+  ASSERT_NE(editor, 0u);
+  const int w = 1000, h = 800;
+  display.ResizeWindow(parent, w, h);
+  host->HostResized(w, h);
+  PumpFor(*host, display, 200);
+  int ew = 0, eh = 0;
+  display.WindowSize(editor, &ew, &eh);
+  EXPECT_EQ(ew, w) << host->Name();
+  EXPECT_EQ(eh, h) << host->Name();
+  reference.SetWindowSize(w, h);
+  EXPECT_EQ(CountDifferences(display.ReadPixels(editor, w, h), reference.Pixels(HostValues(*host))),
+            0)
+      << host->Name();
+
+  // 1000 / 702 screen pixels per editor pixel, the editor 89 pixels down.
+  const double s = 1000.0 / kEditorWidth;
+  const int top = (h - static_cast<int>(std::lround(kEditorHeight * s))) / 2;
+  const Point mic = Centre(kMic);
+  const Point from{static_cast<int>(std::lround(mic.x * s)),
+                   top + static_cast<int>(std::lround(mic.y * s))};
+  const int travel = static_cast<int>(std::lround(118.75 * s));
+  Drag(*host, editor, from, {from.x + travel, from.y});
+  EXPECT_NEAR(host->Param(kParamMic), travel / s / 237.5, 1e-3) << host->Name();
+  PumpFor(*host, display, 100);
+  EXPECT_EQ(CountDifferences(display.ReadPixels(editor, w, h), reference.Pixels(HostValues(*host))),
+            0)
+      << host->Name() << ", after the drag";
+}
+
+// The grip in the corner resizes the editor at its aspect ratio through the
+// host's own call; the host's window and the editor's follow, and the next
+// editor opens at that size.
+TEST_P(EditorWindowTest, TheGripResizesThroughTheHostAndTheNextEditorOpensThere) {
+  host = NewHost(&frame);
+  host->resizeRequest = [&](int w, int h) {
+    display.ResizeWindow(parent, w, h);
+    return true;
+  };
+  const XWindow editor = OpenEditor(*host, parent);
+  ASSERT_NE(editor, 0u);
+  // One and a half times: 351 x 218 further.
+  const Point grip{kEditorWidth - 4, kEditorHeight - 4};
+  Drag(*host, editor, grip, {grip.x + 351, grip.y + 218});
+  PumpFor(*host, display, 200);
+  const int w = 1053, h = 654;
+  int ew = 0, eh = 0, pw = 0, ph = 0, rw = 0, rh = 0;
+  display.WindowSize(editor, &ew, &eh);
+  display.WindowSize(parent, &pw, &ph);
+  EXPECT_EQ(ew, w) << host->Name();
+  EXPECT_EQ(eh, h) << host->Name();
+  EXPECT_EQ(pw, w) << host->Name();
+  EXPECT_EQ(ph, h) << host->Name();
+  ASSERT_TRUE(host->ReportedSize(&rw, &rh)) << host->Name();
+  EXPECT_EQ(rw, w) << host->Name();
+  EXPECT_EQ(rh, h) << host->Name();
+  reference.SetWindowSize(w, h);
+  EXPECT_EQ(CountDifferences(display.ReadPixels(editor, w, h), reference.Pixels(HostValues(*host))),
+            0)
+      << host->Name();
+  for (int i = 0; i < kNumEffectParams; ++i) {
+    EXPECT_EQ(host->Param(i), reference.Defaults()[i]) << "the grip changes no parameter";
+  }
+
+  // A new instance's editor opens at the size chosen last.
+  host->Close();
+  host.reset();
+  RunLoopFrame secondFrame;
+  host = NewHost(&secondFrame);
+  const XWindow second = OpenEditor(*host, parent);
+  ASSERT_NE(second, 0u);
+  display.WindowSize(second, &ew, &eh);
+  EXPECT_EQ(ew, w) << host->Name();
+  EXPECT_EQ(eh, h) << host->Name();
+  ASSERT_TRUE(host->ReportedSize(&rw, &rh)) << host->Name();
+  EXPECT_EQ(rw, w) << host->Name();
+  host->Close();
+  host.reset();
 }
 
 TEST_P(EditorWindowTest, ReopenedFiftyTimesAndTwoAtOnceLeaveNothingBehind) {
@@ -310,6 +412,31 @@ TEST_P(EditorWindowTest, ReopenedFiftyTimesAndTwoAtOnceLeaveNothingBehind) {
   second.reset();
   display.DestroyWindow(secondParent);
   EXPECT_EQ(display.ClientCount(), clients);
+}
+
+// Opening a saved session: the host restores the state, opens the editor,
+// and may restore the same state again with the editor open. None of it
+// is a change by the user: the plug-in tells the host nothing (no
+// automation or edits, no values to read again, no flush, no port
+// writes), and the editor shows the restored values.
+TEST_P(EditorWindowTest, RestoringAStateAndOpeningTheEditorTellTheHostNothing) {
+  host = NewHost(&frame);
+  const std::array<double, kNumEffectParams> saved = {0.3, 0.8, 0.1, 0.6, 0.0};
+  host->RestoreState(saved);
+  const XWindow editor = OpenEditor(*host, parent);
+  ASSERT_NE(editor, 0u);
+  host->RestoreState(saved);
+  PumpFor(*host, display, 150);
+  EXPECT_EQ(host->Notices(), 0) << host->Name();
+  for (int i = 0; i < kNumEffectParams; ++i) {
+    EXPECT_NEAR(host->Param(i), saved[i], 1e-6) << host->Name() << " " << i;
+  }
+  ExpectShowsHostValues(*host, editor, "after the restore");
+  // A change by the user is told.
+  const Point size = Centre(kSize);
+  Drag(*host, editor, size, {size.x, size.y - 30});
+  PumpFor(*host, display, 50);
+  EXPECT_GT(host->Notices(), 0) << host->Name();
 }
 
 TEST_P(EditorWindowTest, AnIdleEditorPaintsNothing) {
@@ -461,7 +588,8 @@ TEST_P(ClapEditorTest, EditorGesturesReachTheHostAsOutputEvents) {
   EXPECT_EQ(Kinds(Clap().events, kParamBypass), "bve");
 }
 
-// Processing: no flush is requested, the next block carries the events.
+// While the host runs blocks: no flush is requested and no values are to
+// be read again; a following block carries the events.
 TEST_P(ClapEditorTest, WhileProcessingTheEventsLeaveWithTheNextBlock) {
   host = NewHost(&frame);
   const XWindow editor = OpenEditor(*host, parent);
@@ -469,17 +597,72 @@ TEST_P(ClapEditorTest, WhileProcessingTheEventsLeaveWithTheNextBlock) {
   claphost::ClapInstance& fx = Clap().Instance();
   ASSERT_TRUE(fx.Activate(44100.0, 64));
   ASSERT_TRUE(fx.Start());
-  const int requests = Clap().Host().flushRequests;
-  display.Click(editor, Centre(kBypassSwitch).x, Centre(kBypassSwitch).y);
-  PumpFor(*host, display, 50);
-  EXPECT_EQ(Clap().Host().flushRequests, requests);
   claphost::AudioBlock block(2, 64, claphost::SampleSize::Single, claphost::Placement::Separate);
   claphost::OutputEvents out;
   ASSERT_EQ(fx.Process(block, 64, nullptr, &out), clap::kProcessContinue);
+  const int requests = Clap().Host().flushRequests;
+  const int rescans = Clap().Host().rescans;
+  display.Click(editor, Centre(kBypassSwitch).x, Centre(kBypassSwitch).y);
+  for (int i = 0; i < 10; ++i) {
+    PumpFor(*host, display, 5);
+    ASSERT_EQ(fx.Process(block, 64, nullptr, &out), clap::kProcessContinue);
+  }
+  EXPECT_EQ(Clap().Host().flushRequests, requests);
+  EXPECT_EQ(Clap().Host().rescans, rescans);
   EXPECT_EQ(Kinds(out.events, kParamBypass), "bve");
   for (const claphost::OutEvent& e : out.events) EXPECT_LT(e.time, 64u);
   fx.Stop();
   fx.Deactivate();
+}
+
+// A host that runs no blocks and answers no flush until its engine runs
+// again: Qtractor with the transport stopped calls neither process nor
+// flush, whether it never started the instance or started it and then
+// stopped calling process (it never calls stop_processing). An editor drag
+// still reaches it at once, as values to read again; the gesture follows
+// with the first block once the host runs again.
+TEST_P(ClapEditorTest, EditsReachAHostThatRunsNoBlocks) {
+  enum class Pattern { ActivatedNeverStarted, StartedThenBlocksStop };
+  for (Pattern pattern : {Pattern::ActivatedNeverStarted, Pattern::StartedThenBlocksStop}) {
+    const char* what = pattern == Pattern::ActivatedNeverStarted ? "never started"
+                                                                 : "blocks stopped";
+    host = NewHost(&frame);
+    Clap().flushRequests = ClapEditorHost::FlushRequests::Ignored;
+    const XWindow editor = OpenEditor(*host, parent);
+    ASSERT_NE(editor, 0u) << what;
+    claphost::ClapInstance& fx = Clap().Instance();
+    ASSERT_TRUE(fx.Activate(48000.0, 512)) << what;
+    claphost::AudioBlock block(2, 512, claphost::SampleSize::Single, claphost::Placement::Separate);
+    if (pattern == Pattern::StartedThenBlocksStop) {
+      ASSERT_TRUE(fx.Start());
+      for (int i = 0; i < 3; ++i) ASSERT_EQ(fx.Process(block, 512), clap::kProcessContinue);
+      // Longer than any pause between blocks of a host that runs.
+      PumpFor(*host, display, 400);
+    }
+    const int rescans = Clap().Host().rescans;
+    const Point size = Centre(kSize);
+    Drag(*host, editor, size, {size.x, size.y - 40});
+    PumpFor(*host, display, 50);
+    EXPECT_GT(Clap().Host().rescans, rescans) << what;
+    EXPECT_EQ(Clap().Host().lastRescanFlags, clap::kParamRescanValues) << what;
+    EXPECT_TRUE(Clap().events.empty()) << what << ": the host flushed nothing";
+    const double shown = fx.Value(kParamSize);
+    EXPECT_NE(shown, 5.0) << what << ": the value the host reads is the editor's";
+
+    if (pattern == Pattern::ActivatedNeverStarted) {
+      ASSERT_TRUE(fx.Start());
+    }
+    claphost::OutputEvents out;
+    ASSERT_EQ(fx.Process(block, 512, nullptr, &out), clap::kProcessContinue);
+    const std::string kinds = Kinds(out.events, kParamSize);
+    ASSERT_GE(kinds.size(), 3u) << what;
+    EXPECT_EQ(kinds.front(), 'b') << what;
+    EXPECT_EQ(kinds.back(), 'e') << what;
+    EXPECT_EQ(out.events[out.events.size() - 2].value, shown) << what;
+    fx.Stop();
+    fx.Deactivate();
+    host.reset();
+  }
 }
 
 // A host change through flush shows in the window by the next redraw.
@@ -640,7 +823,7 @@ TEST_P(Lv2EditorTest, BadPortEventsAreClampedOrIgnored) {
 }
 
 // The same values through port events and on torva-snapshot's command line
-// give the same picture.
+// (drawn as the window shows it) give the same picture.
 TEST_P(Lv2EditorTest, ShowsWhatTorvaSnapshotDrawsAtTheSameValues) {
   host = NewHost(&frame);
   const XWindow editor = OpenEditor(*host, parent);
@@ -653,7 +836,8 @@ TEST_P(Lv2EditorTest, ShowsWhatTorvaSnapshotDrawsAtTheSameValues) {
   const std::string png = ::testing::TempDir() + "torva-lv2-snapshot.png";
   char command[512];
   std::snprintf(command, sizeof command,
-                "'%s' --mic %g --size %g --character %g --output %g --bypass %g '%s' >/dev/null",
+                "'%s' --window 702x436 --mic %g --size %g --character %g --output %g --bypass %g "
+                "'%s' >/dev/null",
                 TORVA_SNAPSHOT_PATH, values[0], values[1], values[2], values[3], values[4],
                 png.c_str());
   ASSERT_EQ(std::system(command), 0) << command;

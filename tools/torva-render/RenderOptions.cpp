@@ -5,11 +5,10 @@
 #include <cmath>
 #include <memory>
 
-#include "effect/TorvaIdentity.h"
-#include "framework/plugbase/PackedVersion.h"
 #include "tools/common/BadOptions.h"
 #include "tools/common/ParameterOptions.h"
 #include "tools/common/ToolError.h"
+#include "tools/common/ToolVersion.h"
 
 namespace {
 
@@ -24,11 +23,6 @@ const CLI::Validator kSeconds(
       return std::string();
     },
     "SECONDS");
-
-// The identity every module reports; no effect is built to print it.
-std::string VersionText() {
-  return std::string("torva-render ") + DottedVersionText(kTorvaIdentity.version);
-}
 
 // The usage line names the optional INPUT before OUTPUT; both arrive through
 // one positional list, which CLI11 would show as "OUTPUT(1x)".
@@ -91,7 +85,18 @@ int ParseRenderOptions(int argc, char** argv, RenderOptions* options) {
       "each with one line on stderr; no partial file is left.",
       "torva-render"};
   app.formatter(std::make_shared<UsageFormatter>());
-  app.set_version_flag("--version", VersionText());
+  app.footer("Examples:\n"
+             "  torva-render --mic 3 --size 7 --character 6 guitar-di.wav guitar-cab.wav\n"
+             "      A DI track through the cabinet at these settings.\n"
+             "  torva-render --automate mic=0@0,10@4 --tail 0.5 --float in.flac out.wav\n"
+             "      The microphone moving from 0 to 10 over four seconds.\n"
+             "  torva-render --response plot.svg demo.wav\n"
+             "      The embedded demo, and the response at the default settings.\n"
+             "  torva-render --size 8 --response-sweep mic=0,5,10 --response mic.svg\n"
+             "      Three curves, Mic Placement 0, 5 and 10, in one plot; no audio.\n"
+             "  torva-render --mic 4 --impulse-response cab.wav --rate 44100 --normalize\n"
+             "      The cabinet for a convolution loader at 44.1 kHz.");
+  app.set_version_flag("--version", ToolVersionText("torva-render"));
   app.option_defaults()->always_capture_default();
 
   AddParameterOptions(app, &options->settings);

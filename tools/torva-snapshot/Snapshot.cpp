@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <memory>
 
 #include "effect/TORVA.h"
@@ -11,6 +12,7 @@
 #include "tools/common/ParameterOptions.h"
 #include "tools/common/PendingOutput.h"
 #include "tools/common/ToolError.h"
+#include "tools/common/ToolVersion.h"
 #include "tools/torva-snapshot/PngWriter.h"
 
 namespace {
@@ -23,6 +25,16 @@ int ParseSnapshotOptions(int argc, char** argv, SnapshotOptions* options) {
       "script of mouse events into it, writes the editor's picture to OUTPUT (PNG) and\n"
       "prints the five parameter values after the events. Bad input exits with status 2.",
       "torva-snapshot"};
+  app.set_version_flag("--version", ToolVersionText("torva-snapshot"));
+  app.footer("Examples:\n"
+             "  torva-snapshot editor.png\n"
+             "      The editor at its default values.\n"
+             "  torva-snapshot --mic 4 --size 8 --bypass 0 editor.png\n"
+             "      At other values, bypassed.\n"
+             "  torva-snapshot --scale 2 editor@2x.png\n"
+             "      As a screen at 200 % shows it.\n"
+             "  torva-snapshot --events \"down 300,200; drag 420,200; up 420,200\" editor.png\n"
+             "      After dragging the microphone 120 pixels to the right.");
   AddParameterOptions(app, &options->settings);
   std::string script;
   app.add_option("--events", script,
@@ -34,6 +46,12 @@ int ParseSnapshotOptions(int argc, char** argv, SnapshotOptions* options) {
                  "Draws the editor at this many screen pixels per editor pixel, 1 to 3 (1404 x 872 "
                  "at 2); event coordinates stay in editor pixels")
       ->check(CLI::Range(1.0, 3.0));
+  std::string window;
+  app.add_option("--window", window,
+                 "Draws the editor as a window of WIDTHxHEIGHT screen pixels shows it: fitted in "
+                 "at the largest scale, centred, with the resize grip (event coordinates stay in "
+                 "editor pixels)")
+      ->type_name("WxH");
   app.add_option("OUTPUT", options->outputPath, "The PNG file to write")
       ->type_name("FILE")
       ->required();
@@ -41,10 +59,22 @@ int ParseSnapshotOptions(int argc, char** argv, SnapshotOptions* options) {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
     return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
   } catch (const CLI::ParseError& e) {
     return Fail(ParseErrorText(e));
   }
   if (options->outputPath.empty()) return Fail("OUTPUT must not be empty");
+  if (!window.empty()) {
+    int w = 0, h = 0;
+    char tail = 0;
+    if (std::sscanf(window.c_str(), "%dx%d%c", &w, &h, &tail) != 2 || w < 1 || h < 1 || w > 8192 ||
+        h > 8192) {
+      return Fail("--window: WIDTHxHEIGHT, each 1 to 8192: " + window);
+    }
+    options->windowWidth = w;
+    options->windowHeight = h;
+  }
   std::string error;
   if (!ParseEventScript(script, StandardScriptVerbs(), &options->events, &error)) {
     return Fail("--events: " + error);
@@ -59,6 +89,11 @@ std::string TakeSnapshot(const SnapshotOptions& options) {
   for (int i = 0; i < TORVA::kNumParams; ++i) fx->SetPlainValue(i, options.settings.values[i]);
   IGraphics& editor = *static_cast<IGraphics*>(fx->GetEditor());
   editor.SetEditorScale(options.scale);
+  const bool window = options.windowWidth > 0;
+  if (window) {
+    editor.SetGripShown(GripShown::Yes);
+    editor.SetWindowSize(options.windowWidth, options.windowHeight);
+  }
   editor.RedrawDirtyArea();
   for (const ScriptEvent& e : options.events) {
     RouteScriptEvent(editor, e);
@@ -66,6 +101,7 @@ std::string TakeSnapshot(const SnapshotOptions& options) {
   }
   // The last change of a value setter is drawn on a second tick.
   editor.RedrawDirtyArea();
+  if (window) editor.RedrawWindowArea(IRect{0, 0, editor.WindowWidth(), editor.WindowHeight()});
 
   PendingOutput out(options.outputPath);
   WritePngFile(out.TemporaryPath(), *editor.DrawSurface());

@@ -13,6 +13,11 @@ struct SnapshotOptions {
   // Screen pixels per editor pixel (1 to 3); event coordinates stay in editor
   // pixels.
   double scale = 1.0;
+  // The editor as a window of this size shows it (the editor fitted in,
+  // the panel around it, the resize grip in the corner); 0 x 0: the editor
+  // alone.
+  int windowWidth = 0;
+  int windowHeight = 0;
 };
 
 // Parses the command line. Returns the exit status to leave with at once

@@ -3,5 +3,8 @@
 #include "framework/graphics/win/IGraphicsWin.h"
 
 IGraphics* CreateEditorGraphics(IFxBase* plugin, int width, int height, int frameRate) {
-  return new IGraphicsWin(plugin, width, height, frameRate);
+  auto* editor = new IGraphicsWin(plugin, width, height, frameRate);
+  // A window opens at the size the user chose last.
+  editor->LoadUserZoom();
+  return editor;
 }

@@ -99,7 +99,9 @@ UINT WindowDpi(HWND window) {
 }  // namespace
 
 IGraphicsWin::IGraphicsWin(IFxBase* plugin, int width, int height, int frameRate)
-    : IGraphics(plugin, width, height, frameRate), instance_(ModuleInstance()) {}
+    : IGraphics(plugin, width, height, frameRate), instance_(ModuleInstance()) {
+  SetGripShown(GripShown::Yes);
+}
 
 IGraphicsWin::~IGraphicsWin() { CloseEditorWindow(); }
 
@@ -112,7 +114,7 @@ void* IGraphicsWin::OpenEditorWindow(void* parentWindow) {
   parentWindow_ = parent;
   // The screen's scale where the host has not given one: the parent's DPI.
   if (const UINT dpi = WindowDpi(parent)) FollowSystemScale(dpi / 96.0);
-  int x = 0, y = 0, w = EditorWindowWidth(), h = EditorWindowHeight();
+  int x = 0, y = 0, w = WindowWidth(), h = WindowHeight();
   if (window_) {
     // A child's position counts from its parent's client area, so the new
     // parent is measured there: its frame must not shift the editor.
@@ -184,21 +186,25 @@ void IGraphicsWin::WindowDestroyed() {
   ReleaseClassIfUnused();
 }
 
-void IGraphicsWin::WindowScaleChanged() {
+void IGraphicsWin::WindowSizeChanged() {
   if (!window_) return;
-  SetWindowPos(window_, nullptr, 0, 0, EditorWindowWidth(), EditorWindowHeight(),
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT client = {};
+  GetClientRect(window_, &client);
+  if (client.right != WindowWidth() || client.bottom != WindowHeight()) {
+    SetWindowPos(window_, nullptr, 0, 0, WindowWidth(), WindowHeight(),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   InvalidateRect(window_, nullptr, FALSE);
 }
 
-bool IGraphicsWin::PresentToWindow(const IRect& logicalArea) {
+bool IGraphicsWin::PresentWindowArea(const IRect& windowArea) {
   if (!window_) return false;
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(window_, &ps);
   PIX_SysBitmap* surface = DrawSurface();
   if (dc && surface && surface->DeviceContext()) {
     // Cut to the surface first: a far area's extent does not fit BitBlt's ints.
-    const PIX_Rect area = PIX_ClipRect(ToWindow(logicalArea), PIX_BoundsOf(*surface));
+    const PIX_Rect area = PIX_ClipRect(windowArea, PIX_BoundsOf(*surface));
     if (!area.HasNoArea()) {
       BitBlt(dc, area.left, area.top, int(area.Width()), int(area.Height()),
              static_cast<HDC>(surface->DeviceContext()), area.left, area.top, SRCCOPY);
@@ -294,9 +300,14 @@ LRESULT IGraphicsWin::HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     return DefWindowProcA(hwnd, msg, wp, lp);
   }
-  // Mouse positions in the editor's logical pixels.
-  const double x = LogicalFromWindow(GET_X_LPARAM(lp)), y = LogicalFromWindow(GET_Y_LPARAM(lp));
+  // Mouse positions in window pixels; the editor turns them into its own.
+  const int x = GET_X_LPARAM(lp), y = GET_Y_LPARAM(lp);
   switch (msg) {
+    case WM_SIZE:
+      // The host resized the window: the editor fits itself in. A minimized
+      // window's size of 0 is no size for it.
+      if (LOWORD(lp) > 0 && HIWORD(lp) > 0) SetWindowSize(LOWORD(lp), HIWORD(lp));
+      return 0;
     case WM_DPICHANGED:
       // The window moved to a monitor of another density (or the user
       // changed it): follow, unless the host sets the scale.
@@ -311,7 +322,7 @@ LRESULT IGraphicsWin::HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT: {
       RECT r;
       if (GetUpdateRect(hwnd, &r, FALSE)) {
-        RedrawRect(ToLogical(FromRect(r)));
+        RedrawWindowArea(FromRect(r));
         // Without controls nothing was presented; a region left invalid
         // would bring WM_PAINT back forever.
         ValidateRect(hwnd, nullptr);
@@ -339,8 +350,8 @@ LRESULT IGraphicsWin::HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       return DefWindowProcA(hwnd, msg, wp, lp);
     case WM_MOUSEMOVE:
       if (wp & (MK_LBUTTON | MK_RBUTTON)) {
-        if (GetCapture() == hwnd && !entryBox_) RouteMouseDrag(x, y, ModifiersOf(wp));
-      } else if (RouteMouseHover(x, y, ModifiersOf(wp))) {
+        if (GetCapture() == hwnd && !entryBox_) WindowMouseDrag(x, y, ModifiersOf(wp));
+      } else if (WindowMouseHover(x, y, ModifiersOf(wp))) {
         UpdateHoverTracking();
       }
       return 0;
@@ -354,15 +365,15 @@ LRESULT IGraphicsWin::HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       }
       SetFocus(hwnd);
       SetCapture(hwnd);
-      RouteMouseDown(x, y, ModifiersOf(wp));
+      WindowMouseDown(x, y, ModifiersOf(wp));
       return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
       ReleaseCapture();
-      RouteMouseUp(x, y, ModifiersOf(wp));
+      WindowMouseUp(x, y, ModifiersOf(wp));
       return 0;
     case WM_LBUTTONDBLCLK:
-      if (RouteDoubleClick(x, y, ModifiersOf(wp))) SetCapture(hwnd);
+      if (WindowDoubleClick(x, y, ModifiersOf(wp))) SetCapture(hwnd);
       return 0;
     case WM_MOUSEWHEEL: {
       if (entryBox_) {
@@ -374,9 +385,8 @@ LRESULT IGraphicsWin::HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
       RECT r;
       GetWindowRect(hwnd, &r);
       const int notches = GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA;
-      RouteMouseWheel(LogicalFromWindow(GET_X_LPARAM(lp) - r.left),
-                      LogicalFromWindow(GET_Y_LPARAM(lp) - r.top),
-                      ModifiersOf(GET_KEYSTATE_WPARAM(wp)), notches);
+      WindowMouseWheel(GET_X_LPARAM(lp) - r.left, GET_Y_LPARAM(lp) - r.top,
+                       ModifiersOf(GET_KEYSTATE_WPARAM(wp)), notches);
       return 0;
     }
     case WM_MOUSEHOVER: ShowTooltip(); return 0;
@@ -394,8 +404,7 @@ LRESULT IGraphicsWin::HandleKeyDown(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     POINT p = {};
     GetCursorPos(&p);
     ScreenToClient(hwnd, &p);
-    if (RouteKeyDown(static_cast<int>(LogicalFromWindow(p.x)),
-                     static_cast<int>(LogicalFromWindow(p.y)), key)) {
+    if (WindowKeyDown(p.x, p.y, key)) {
       return 0;
     }
   }

@@ -46,9 +46,9 @@ class IGraphicsWin : public IGraphics {
   void* GetEditorWindow() override { return window_; }
   bool HasWindowBackend() const override { return true; }
   const char* GetDrawingApiName() override { return "Windows GDI"; }
-  // Inside WM_PAINT: copies `area` of the surface to the same place in the
-  // window.
-  bool PresentToWindow(const IRect& area) override;
+  // Inside WM_PAINT: copies `area` (window pixels) of the surface to the
+  // same place in the window.
+  bool PresentWindowArea(const IRect& area) override;
   void ResizeEditor(int width, int height) override;
   void HideCursorForDrag() override;
   void RestoreCursorAfterDrag() override;
@@ -63,6 +63,8 @@ class IGraphicsWin : public IGraphics {
   void GetPluginFolder(std::string& folder) override;
   void GetDesktopFolder(std::string& folder) override;
   void GetAppDataFolder(std::string& folder, bool allUsers) override;
+  // %APPDATA% (the roaming folder), as the process's environment says it.
+  void GetUserSettingsFolder(std::string& folder) override;
   void AskForFile(std::string& fileName, FileAction action, std::string& directory,
                   const char* extensions) override;
   bool AskForColour(IColour& colour, const char* prompt) override;
@@ -93,8 +95,8 @@ class IGraphicsWin : public IGraphics {
   LRESULT HandleMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT HandleEntryMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   LRESULT HandleKeyDown(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-  // Resizes the open window to the editor's size at its scale.
-  void WindowScaleChanged() override;
+  // Resizes the open window to the window size the editor was given.
+  void WindowSizeChanged() override;
   void TimerTick();
   // The window went away without CloseEditorWindow (its parent was
   // destroyed): forget it and give the class back when it was the last one.

@@ -298,6 +298,17 @@ void IGraphicsWin::GetAppDataFolder(std::string& folder, bool allUsers) {
   folder = SUCCEEDED(SHGetFolderPathA(nullptr, which, nullptr, 0, path)) ? path : "";
 }
 
+void IGraphicsWin::GetUserSettingsFolder(std::string& folder) {
+  // The environment first: it is what the user's session (and a test) says.
+  char path[kFolderChars] = {};
+  const DWORD n = GetEnvironmentVariableA("APPDATA", path, sizeof path);
+  if (n > 0 && n < sizeof path) {
+    folder = path;
+    return;
+  }
+  folder = SUCCEEDED(SHGetFolderPathA(nullptr, CSIDL_APPDATA, nullptr, 0, path)) ? path : "";
+}
+
 void IGraphicsWin::AskForFile(std::string& fileName, FileAction action, std::string& directory,
                               const char* extensions) {
   if (!window_) {

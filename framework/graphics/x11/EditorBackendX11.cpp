@@ -3,5 +3,8 @@
 #include "framework/graphics/x11/IGraphicsX11.h"
 
 IGraphics* CreateEditorGraphics(IFxBase* plugin, int width, int height, int frameRate) {
-  return new IGraphicsX11(plugin, width, height, frameRate);
+  auto* editor = new IGraphicsX11(plugin, width, height, frameRate);
+  // A window opens at the size the user chose last.
+  editor->LoadUserZoom();
+  return editor;
 }

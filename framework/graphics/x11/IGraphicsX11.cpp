@@ -3,7 +3,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/keysym.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -13,8 +12,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "framework/graphics/EditorKey.h"
 #include "framework/graphics/IControl.h"
+#include "framework/plugbase/IFxBase.h"
 #include "pix/PIX_SysBitmap.h"
 
 namespace {
@@ -74,18 +73,6 @@ bool SurfaceMatchesVisual(const Visual* visual, int depth) {
          visual->blue_mask == 0x0000FF;
 }
 
-// The editor's key code by X11 key symbol of the unshifted key, or -1. The
-// Latin-1 symbols of space, digits and letters are their characters.
-int EditorKeyFor(KeySym sym) {
-  switch (sym) {
-    case XK_Up: return EditorKeyCode(EditorKey::Up);
-    case XK_Down: return EditorKeyCode(EditorKey::Down);
-    case XK_Left: return EditorKeyCode(EditorKey::Left);
-    case XK_Right: return EditorKeyCode(EditorKey::Right);
-    default: return EditorKeyCodeForCharacter(sym);
-  }
-}
-
 // X reports the button state before the event; Windows mouse messages carry
 // it after. `pressed` and `released` turn the one into the other.
 MouseModifiers ModifiersFrom(unsigned state, unsigned pressed = 0, unsigned released = 0) {
@@ -138,11 +125,17 @@ double SystemScale(Display* d) {
 constexpr int kDoubleClickDistance = 2;
 constexpr Time kDoubleClickMs = 500;
 
-// The XEmbed message by which a client asks its embedder for the focus.
-constexpr long kXEmbedRequestFocus = 3;
-
+// No key events: the window never takes the keyboard (it offers no
+// value-entry box), and a key pressed over it goes to the host's window that
+// has the focus, read the way the host reads its own keys. Selecting them
+// here would stop them on their way up to the host.
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            KeyPressMask | KeyReleaseMask | LeaveWindowMask | StructureNotifyMask;
+                            LeaveWindowMask | StructureNotifyMask;
+
+// A parent window at least this part of the size asked for, on each side,
+// is taken as the size the host gives the editor when the window opens; a
+// smaller one is a container the host has not sized yet.
+constexpr int kParentShareAtOpen = 2;
 
 }  // namespace
 
@@ -150,14 +143,14 @@ struct IGraphicsX11::Window {
   Display* display = nullptr;
   ::Window window = 0;
   ::Window parent = 0;
-  Atom xembed = 0;        // the XEmbed protocol's message type
-  ::Window topLevel = 0;  // the host's top-level window: keys we do not take go there
   Visual* visual = nullptr;
   int depth = 0;
   GC gc = nullptr;
   Cursor blankCursor = 0;
-  bool destroyed = false;     // the server destroyed it with the host's window
-  bool leaveTracked = false;  // a hover was routed; the next leave is routed too
+  int width = 0, height = 0;              // the window's size as last made or reported
+  int parentWidth = 0, parentHeight = 0;  // the parent's, likewise
+  bool destroyed = false;                 // the server destroyed it with the host's window
+  bool leaveTracked = false;              // a hover was routed; the next leave is routed too
   // The last left press, for double clicks; a double click clears it.
   Time lastPressTime = 0;
   int lastPressX = 0, lastPressY = 0;
@@ -167,7 +160,19 @@ struct IGraphicsX11::Window {
 };
 
 IGraphicsX11::IGraphicsX11(IFxBase* plugin, int width, int height, int frameRate)
-    : IGraphics(plugin, width, height, frameRate) {}
+    : IGraphics(plugin, width, height, frameRate) {
+  SetGripShown(GripShown::Yes);
+}
+
+void IGraphicsX11::GetUserSettingsFolder(std::string& folder) {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  if (config && config[0] == '/') {
+    folder = config;
+    return;
+  }
+  const char* home = std::getenv("HOME");
+  folder = home && home[0] == '/' ? std::string(home) + "/.config" : std::string();
+}
 
 IGraphicsX11::~IGraphicsX11() {
   StopStandInDriver();
@@ -203,7 +208,6 @@ void* IGraphicsX11::OpenEditorWindow(void* parentWindow) {
   if (!w->display) return nullptr;
   Display* d = w->display;
   if (const double scale = SystemScale(d); scale > 0.0) FollowSystemScale(scale);
-  const int width = EditorWindowWidth(), height = EditorWindowHeight();
   {
     ErrorTrap trap(d);
     tTrappedErrors = 0;
@@ -212,6 +216,21 @@ void* IGraphicsX11::OpenEditorWindow(void* parentWindow) {
     w->depth = DefaultDepth(d, screen);
     XWindowAttributes parentAttributes;
     const bool parentOk = XGetWindowAttributes(d, parent, &parentAttributes) != 0;
+    if (parentOk) {
+      // A host that made its window another size than asked for (its own
+      // idea of the screen's scale) gets the editor fitted to it.
+      w->parentWidth = parentAttributes.width;
+      w->parentHeight = parentAttributes.height;
+      if (x == 0 && y == 0 && w->parentWidth * kParentShareAtOpen >= EditorWindowWidth() &&
+          w->parentHeight * kParentShareAtOpen >= EditorWindowHeight()) {
+        SetWindowSize(w->parentWidth, w->parentHeight);
+      } else {
+        SetWindowSize(EditorWindowWidth(), EditorWindowHeight());
+      }
+    }
+    const int width = WindowWidth(), height = WindowHeight();
+    w->width = width;
+    w->height = height;
     if (parentOk && SurfaceMatchesVisual(w->visual, w->depth)) {
       XSetWindowAttributes attributes = {};
       // No background: the surface covers the window, and a background fill
@@ -230,23 +249,13 @@ void* IGraphicsX11::OpenEditorWindow(void* parentWindow) {
       // XEmbed client: protocol version 0, mapped. The window is created
       // inside the host's window already, so it maps itself.
       const Atom info = XInternAtom(d, "_XEMBED_INFO", False);
-      w->xembed = XInternAtom(d, "_XEMBED", False);
       const long data[2] = {0, 1};
       XChangeProperty(d, w->window, info, info, 32, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(data), 2);
-      XStoreName(d, w->window, "IFx");
+      XStoreName(d, w->window, Plugin() ? Plugin()->EffectName() : "");
       w->gc = XCreateGC(d, w->window, 0, nullptr);
-      // Climb to the top-level window for keys passed on.
-      ::Window current = parent, root = 0, up = 0, *children = nullptr;
-      unsigned count = 0;
-      w->topLevel = parent;
-      while (XQueryTree(d, current, &root, &up, &children, &count)) {
-        if (children) XFree(children);
-        children = nullptr;
-        if (up == 0 || up == root) break;
-        current = up;
-      }
-      w->topLevel = current;
+      // The host resizing its window is a size given to the editor.
+      XSelectInput(d, parent, StructureNotifyMask);
       XMapWindow(d, w->window);
       XSync(d, False);
     }
@@ -284,18 +293,36 @@ void IGraphicsX11::CloseEditorWindow() {
   XCloseDisplay(w->display);
 }
 
-void IGraphicsX11::WindowScaleChanged() {
+void IGraphicsX11::WindowSizeChanged() {
   if (!window_ || window_->destroyed) return;
-  ErrorTrap trap(window_->display);
-  XResizeWindow(window_->display, window_->window, static_cast<unsigned>(EditorWindowWidth()),
-                static_cast<unsigned>(EditorWindowHeight()));
-  XFlush(window_->display);
+  Window& w = *window_;
+  ErrorTrap trap(w.display);
+  if (w.width != WindowWidth() || w.height != WindowHeight()) {
+    XResizeWindow(w.display, w.window, static_cast<unsigned>(WindowWidth()),
+                  static_cast<unsigned>(WindowHeight()));
+    // An XEmbed embedder redirects the request and decides later, or never:
+    // until a ConfigureNotify says otherwise the window keeps the size it
+    // has, and the editor is fitted to that.
+    XWindowAttributes now;
+    if (XGetWindowAttributes(w.display, w.window, &now)) {
+      w.width = now.width;
+      w.height = now.height;
+    }
+    if (w.width != WindowWidth() || w.height != WindowHeight()) {
+      SetWindowSize(w.width, w.height);
+      return;
+    }
+  }
+  // The editor moved inside the window, or the window changed: all of it is
+  // painted again.
+  XClearArea(w.display, w.window, 0, 0, 0, 0, True);
+  XFlush(w.display);
 }
 
-bool IGraphicsX11::PresentToWindow(const IRect& logicalArea) {
+bool IGraphicsX11::PresentWindowArea(const IRect& windowArea) {
   PIX_SysBitmap* surface = DrawSurface();
   if (!window_ || window_->destroyed || !surface || !surface->PixelData()) return false;
-  const PIX_Rect area = PIX_ClipRect(ToWindow(logicalArea), PIX_BoundsOf(*surface));
+  const PIX_Rect area = PIX_ClipRect(windowArea, PIX_BoundsOf(*surface));
   if (area.HasNoArea()) return true;
   Display* d = window_->display;
   ErrorTrap trap(d);
@@ -426,19 +453,20 @@ void IGraphicsX11::IdleNow() {
 
 void IGraphicsX11::HandleEvent(const void* xevent) {
   const XEvent& event = *static_cast<const XEvent*>(xevent);
+  if (event.type == ConfigureNotify && event.xconfigure.window == window_->parent &&
+      event.xconfigure.event == window_->parent) {
+    HandleParentConfigure(xevent);
+    return;
+  }
   if (event.xany.window != window_->window) return;
   switch (event.type) {
     case Expose: HandleExpose(xevent); break;
     case ButtonPress: HandleButtonPress(xevent); break;
     case ButtonRelease: HandleButtonRelease(xevent); break;
     case MotionNotify: HandleMotion(xevent); break;
-    case KeyPress: HandleKeyPress(xevent); break;
-    case KeyRelease: {
-      XEvent copy = event;
-      copy.xkey.window = window_->topLevel;
-      XSendEvent(window_->display, window_->topLevel, True, KeyReleaseMask, &copy);
+    case ConfigureNotify:
+      if (event.xconfigure.window == window_->window) HandleConfigure(xevent);
       break;
-    }
     case LeaveNotify:
       if (window_->leaveTracked && event.xcrossing.mode == NotifyNormal) {
         window_->leaveTracked = false;
@@ -458,16 +486,35 @@ void IGraphicsX11::HandleExpose(const void* xevent) {
   if (e.count == 0) {
     const IRect area = acc;
     acc = IRect{};
-    RedrawRect(ToLogical(area));
+    RedrawWindowArea(area);
   }
+}
+
+// The host resized the editor's window: the editor fits itself in.
+void IGraphicsX11::HandleConfigure(const void* xevent) {
+  const XConfigureEvent& e = static_cast<const XEvent*>(xevent)->xconfigure;
+  Window& w = *window_;
+  if (e.width == w.width && e.height == w.height) return;
+  w.width = e.width;
+  w.height = e.height;
+  SetWindowSize(e.width, e.height);
+}
+
+// The host resized the window the editor is in: the editor fills it.
+void IGraphicsX11::HandleParentConfigure(const void* xevent) {
+  const XConfigureEvent& e = static_cast<const XEvent*>(xevent)->xconfigure;
+  Window& w = *window_;
+  if (e.width == w.parentWidth && e.height == w.parentHeight) return;
+  w.parentWidth = e.width;
+  w.parentHeight = e.height;
+  SetWindowSize(e.width, e.height);
 }
 
 void IGraphicsX11::HandleButtonPress(const void* xevent) {
   const XButtonEvent& e = static_cast<const XEvent*>(xevent)->xbutton;
   if (e.button == Button4 || e.button == Button5) {
     // One wheel step is one notch (a Windows delta of 120).
-    RouteMouseWheel(LogicalFromWindow(e.x), LogicalFromWindow(e.y), ModifiersFrom(e.state),
-                    e.button == Button4 ? 1 : -1);
+    WindowMouseWheel(e.x, e.y, ModifiersFrom(e.state), e.button == Button4 ? 1 : -1);
     return;
   }
   if (e.button != Button1 && e.button != Button2 && e.button != Button3) return;
@@ -481,7 +528,7 @@ void IGraphicsX11::HandleButtonPress(const void* xevent) {
       // The press is held by the server's implicit grab until release, so a
       // double click routed as a press keeps its drags like any press.
       w.lastPressValid = false;
-      RouteDoubleClick(LogicalFromWindow(e.x), LogicalFromWindow(e.y), mods);
+      WindowDoubleClick(e.x, e.y, mods);
       return;
     }
     w.lastPressValid = true;
@@ -489,26 +536,15 @@ void IGraphicsX11::HandleButtonPress(const void* xevent) {
     w.lastPressX = e.x;
     w.lastPressY = e.y;
   }
-  // Take the keyboard like the Windows editor does on a press; an XEmbed
-  // embedder is asked as well, since it may hand the focus to its own
-  // window otherwise.
-  XSetInputFocus(w.display, w.window, RevertToParent, e.time);
-  XEvent request = {};
-  request.xclient.type = ClientMessage;
-  request.xclient.window = w.parent;
-  request.xclient.message_type = w.xembed;
-  request.xclient.format = 32;
-  request.xclient.data.l[0] = static_cast<long>(e.time);
-  request.xclient.data.l[1] = kXEmbedRequestFocus;
-  XSendEvent(w.display, w.parent, False, NoEventMask, &request);
-  RouteMouseDown(LogicalFromWindow(e.x), LogicalFromWindow(e.y), mods);
+  // The keyboard stays where it is: a press neither takes the focus nor
+  // asks the embedder for it.
+  WindowMouseDown(e.x, e.y, mods);
 }
 
 void IGraphicsX11::HandleButtonRelease(const void* xevent) {
   const XButtonEvent& e = static_cast<const XEvent*>(xevent)->xbutton;
   if (e.button != Button1 && e.button != Button3) return;
-  RouteMouseUp(LogicalFromWindow(e.x), LogicalFromWindow(e.y),
-               ModifiersFrom(e.state, 0, ButtonMask(e.button)));
+  WindowMouseUp(e.x, e.y, ModifiersFrom(e.state, 0, ButtonMask(e.button)));
 }
 
 void IGraphicsX11::HandleMotion(const void* xevent) {
@@ -525,21 +561,8 @@ void IGraphicsX11::HandleMotion(const void* xevent) {
   }
   const XMotionEvent& e = latest.xmotion;
   if (e.state & (Button1Mask | Button3Mask)) {
-    RouteMouseDrag(LogicalFromWindow(e.x), LogicalFromWindow(e.y), ModifiersFrom(e.state));
-  } else if (RouteMouseHover(LogicalFromWindow(e.x), LogicalFromWindow(e.y),
-                             ModifiersFrom(e.state))) {
+    WindowMouseDrag(e.x, e.y, ModifiersFrom(e.state));
+  } else if (WindowMouseHover(e.x, e.y, ModifiersFrom(e.state))) {
     window_->leaveTracked = true;
   }
-}
-
-void IGraphicsX11::HandleKeyPress(const void* xevent) {
-  XEvent event = *static_cast<const XEvent*>(xevent);
-  const int key = EditorKeyFor(XLookupKeysym(&event.xkey, 0));
-  if (key >= 0 && RouteKeyDown(static_cast<int>(LogicalFromWindow(event.xkey.x)),
-                               static_cast<int>(LogicalFromWindow(event.xkey.y)), key)) {
-    return;
-  }
-  // The host's window gets every key the editor does not use.
-  event.xkey.window = window_->topLevel;
-  XSendEvent(window_->display, window_->topLevel, True, KeyPressMask, &event);
 }

@@ -12,7 +12,10 @@
 // sized and drawn at the screen's scale (the host's, or else the server's
 // published one: GDK_SCALE, then the Xft.dpi resource over 96 dpi),
 // repainted from the drawing surface by a redraw check at the editor's frame
-// rate, with the mouse, the wheel and keys routed like the Windows editor's.
+// rate, with the mouse and the wheel routed like the Windows editor's. It
+// fills whatever size the host gives it or the window it is in. The keyboard
+// stays with the host: the window never takes the focus, and keys pressed
+// over it reach the host's focused window as the host reads them.
 //
 // Each open window has its own connection to the X server, opened in
 // OpenEditorWindow and closed in CloseEditorWindow: a module loaded by a host
@@ -35,9 +38,11 @@ class IGraphicsX11 : public IGraphics, public IHostDrivenEditor {
   ~IGraphicsX11() override;
 
   // ---- IGraphics backend operations ----
-  // Copies `area` of the drawing surface to the same place in the window.
-  // False when no window is open or the surface has no pixels.
-  bool PresentToWindow(const IRect& area) override;
+  // Copies `area` (window pixels) of the drawing surface to the same place
+  // in the window. False when no window is open or the surface has no pixels.
+  bool PresentWindowArea(const IRect& area) override;
+  // $XDG_CONFIG_HOME, else ~/.config.
+  void GetUserSettingsFolder(std::string& folder) override;
   const char* GetDrawingApiName() override { return "X11"; }
   // `parentWindow` carries an X11 window id in its pointer value. Opens the
   // connection to the display, creates the window there (an open window is
@@ -71,9 +76,10 @@ class IGraphicsX11 : public IGraphics, public IHostDrivenEditor {
   void HandleButtonPress(const void* xevent);
   void HandleButtonRelease(const void* xevent);
   void HandleMotion(const void* xevent);
-  void HandleKeyPress(const void* xevent);
   void HandleExpose(const void* xevent);
-  void WindowScaleChanged() override;
+  void HandleConfigure(const void* xevent);
+  void HandleParentConfigure(const void* xevent);
+  void WindowSizeChanged() override;
   // Events, then a redraw check when a period has passed.
   void IdleNow();
   void RunStandInDriver(int descriptor);

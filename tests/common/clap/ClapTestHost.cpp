@@ -83,6 +83,16 @@ bool TORVA_CLAP_API IsAudioThread(const clap_host* h) {
 }
 const clap_host_thread_check kHostThreads = {IsMainThread, IsAudioThread};
 
+void TORVA_CLAP_API ResizeHintsChanged(const clap_host*) {}
+bool TORVA_CLAP_API RequestResize(const clap_host* h, uint32_t width, uint32_t height) {
+  TestHost* host = Of(h);
+  return host->requestResize && host->requestResize(width, height);
+}
+bool TORVA_CLAP_API RequestShowOrHide(const clap_host*) { return false; }
+void TORVA_CLAP_API GuiClosed(const clap_host*, bool) {}
+const clap_host_gui kHostGui = {ResizeHintsChanged, RequestResize, RequestShowOrHide,
+                                RequestShowOrHide, GuiClosed};
+
 const void* TORVA_CLAP_API HostExtension(const clap_host* h, const char* id) {
   TestHost* host = Of(h);
   host->asked.push_back(id ? id : "");
@@ -95,6 +105,7 @@ const void* TORVA_CLAP_API HostExtension(const clap_host* h, const char* id) {
   if ((host->offers & kOfferThreadCheck) && !std::strcmp(id, clap::kExtThreadCheck)) {
     return &kHostThreads;
   }
+  if ((host->offers & kOfferGui) && !std::strcmp(id, clap::kExtGui)) return &kHostGui;
   return nullptr;
 }
 void TORVA_CLAP_API RequestRestart(const clap_host* h) { ++Of(h)->restartRequests; }

@@ -47,7 +47,8 @@ enum HostOffer : unsigned {
   kOfferTimers = 2,
   kOfferFds = 4,
   kOfferThreadCheck = 8,
-  kOfferAll = 15,
+  kOfferGui = 16,
+  kOfferAll = 31,
 };
 
 // One output event as the host received it.
@@ -81,6 +82,8 @@ class TestHost {
   // A host that refuses timer registration.
   bool refuseTimers = false;
   clap_id nextTimer = 100;
+  // gui.request_resize (width, height); unset, refused.
+  std::function<bool(uint32_t, uint32_t)> requestResize;
   // Extension ids the plug-in asked for.
   std::vector<std::string> asked;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "dspmath/DspMath.h"
+#include "dspmath/FastMath.h"
 
 const OracleMath& SystemMath() {
   static const OracleMath math{
@@ -13,7 +14,7 @@ const OracleMath& SystemMath() {
 }
 
 const OracleMath& ProductMath() {
-  static const OracleMath math{dspmath::Sin, dspmath::Tanh, dspmath::Exp, dspmath::Exp10,
-                               dspmath::PowInt};
+  static const OracleMath math{dspmath::FastSin<double>, dspmath::FastTanh<double>, dspmath::Exp,
+                               dspmath::Exp10, dspmath::PowInt};
   return math;
 }

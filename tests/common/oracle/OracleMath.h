@@ -14,5 +14,6 @@ struct OracleMath {
 
 // std::sin, std::tanh, std::exp, std::pow.
 const OracleMath& SystemMath();
-// dspmath's functions, which the effect calls.
+// The functions the effect calls: dspmath's fast sine and tanh per sample,
+// its correctly rounded exp, powers of ten and integer powers.
 const OracleMath& ProductMath();

@@ -23,6 +23,13 @@ AEffect* RecordingHost::Create(VstEntryProc entry) {
 
 VstIntPtr RecordingHost::Answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
                                 float opt) {
+  if (opcode == audioMasterSizeWindow) {
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      calls_.push_back(HostCall{opcode, index, value, opt});
+    }
+    return sizeWindow && sizeWindow(index, static_cast<int>(value)) ? 1 : 0;
+  }
   std::lock_guard<std::mutex> guard(mutex_);
   calls_.push_back(HostCall{opcode, index, value, opt});
   switch (opcode) {

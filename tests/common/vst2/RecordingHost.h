@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -44,6 +45,9 @@ class RecordingHost {
   VstIntPtr processLevel = kVstProcessLevelRealtime;
   VstIntPtr processEventsAnswer = 1;
   const VstTimeInfo* timeInfo = nullptr;
+  // audioMasterSizeWindow (width, height): 1 when set and it agrees. Runs
+  // outside the host's lock, on the caller's thread.
+  std::function<bool(int, int)> sizeWindow;
 
  private:
   VstIntPtr Answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt);

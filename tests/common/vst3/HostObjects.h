@@ -156,12 +156,20 @@ class ParamChanges : public StackObject<IParameterChanges> {
   std::vector<std::unique_ptr<ParamQueue>> queues_;
 };
 
+// Counts every call the controller makes on it.
 class ComponentHandler : public StackObject<IComponentHandler> {
  public:
-  tresult TORVA_VST3_API beginEdit(ParamID) override { return kResultOk; }
-  tresult TORVA_VST3_API performEdit(ParamID, ParamValue) override { return kResultOk; }
-  tresult TORVA_VST3_API endEdit(ParamID) override { return kResultOk; }
-  tresult TORVA_VST3_API restartComponent(int32) override { return kResultOk; }
+  tresult TORVA_VST3_API beginEdit(ParamID) override { return Count(); }
+  tresult TORVA_VST3_API performEdit(ParamID, ParamValue) override { return Count(); }
+  tresult TORVA_VST3_API endEdit(ParamID) override { return Count(); }
+  tresult TORVA_VST3_API restartComponent(int32) override { return Count(); }
+  int calls = 0;
+
+ private:
+  tresult Count() {
+    ++calls;
+    return kResultOk;
+  }
 };
 
 }  // namespace host

@@ -9,7 +9,11 @@
 using namespace claphost;
 
 ClapEditorHost::ClapEditorHost(unsigned offers)
-    : host_(offers), fx_(std::make_unique<ClapInstance>(host_)) {}
+    : host_(offers), fx_(std::make_unique<ClapInstance>(host_)) {
+  host_.requestResize = [this](uint32_t w, uint32_t h) {
+    return resizeRequest && resizeRequest(static_cast<int>(w), static_cast<int>(h));
+  };
+}
 
 void ClapEditorHost::DestroyPlugin() {
   fx_.reset();
@@ -36,11 +40,14 @@ bool ClapEditorHost::AnnouncesEditor() {
   }
   if (created_) return true;
   uint32_t w = 0, h = 0;
-  clap_gui_resize_hints hints{true, true, true, 1, 1};
+  // Resizable both ways at the editor's aspect ratio.
+  clap_gui_resize_hints hints{false, false, false, 1, 1};
   const bool sized = gui->create(fx_->Plugin(), "x11", false) &&
-                     gui->get_size(fx_->Plugin(), &w, &h) && !gui->can_resize(fx_->Plugin()) &&
+                     gui->get_size(fx_->Plugin(), &w, &h) && gui->can_resize(fx_->Plugin()) &&
                      gui->get_resize_hints(fx_->Plugin(), &hints) &&
-                     !hints.can_resize_horizontally && !hints.can_resize_vertically;
+                     hints.can_resize_horizontally && hints.can_resize_vertically &&
+                     hints.preserve_aspect_ratio && hints.aspect_ratio_width == kEditorWidth &&
+                     hints.aspect_ratio_height == kEditorHeight;
   gui->destroy(fx_->Plugin());
   return sized && w == kEditorWidth && h == kEditorHeight;
 }
@@ -94,7 +101,7 @@ void ClapEditorHost::Pump() {
     if (poll(&p, 1, 0) > 0 && (p.revents & POLLIN))
       fds->on_fd(fx_->Plugin(), fd, clap::kPosixFdRead);
   }
-  if (host_.flushRequests > flushesDone_) {
+  if (flushRequests == FlushRequests::Answered && host_.flushRequests > flushesDone_) {
     flushesDone_ = host_.flushRequests;
     OutputEvents out;
     fx_->Flush(InputEvents(), &out);
@@ -116,4 +123,28 @@ void ClapEditorHost::SetParam(int index, double normalized) {
   in.AddValue(0, static_cast<clap_id>(index),
               info.min_value + normalized * (info.max_value - info.min_value));
   fx_->Flush(in);
+}
+
+void ClapEditorHost::RestoreState(const std::array<double, kNumEffectParams>& normalized) {
+  fx_->Load(SavedStateBytes(normalized));
+}
+
+int ClapEditorHost::Notices() {
+  return host_.rescans + host_.flushRequests + static_cast<int>(events.size());
+}
+
+bool ClapEditorHost::ReportedSize(int* width, int* height) {
+  uint32_t w = 0, h = 0;
+  if (!created_ || !fx_->Gui()->get_size(fx_->Plugin(), &w, &h)) return false;
+  *width = static_cast<int>(w);
+  *height = static_cast<int>(h);
+  return true;
+}
+
+// As a host whose user resized its window: the size adjusted first, then set.
+void ClapEditorHost::HostResized(int width, int height) {
+  uint32_t w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
+  const clap_plugin_gui* gui = fx_->Gui();
+  gui->adjust_size(fx_->Plugin(), &w, &h);
+  gui->set_size(fx_->Plugin(), static_cast<uint32_t>(width), static_cast<uint32_t>(height));
 }

@@ -2,7 +2,8 @@
 // The CLAP module's editor in the X11 test host: the gui extension opened
 // the way the format's hosts open an embedded editor, driven by the host's
 // timers (at their periods) and descriptor callbacks, and the plug-in's
-// requests for a flush answered with one, whose output events are kept.
+// requests for a flush answered with one (unless the test says otherwise),
+// whose output events are kept.
 #include <memory>
 #include <vector>
 
@@ -22,8 +23,14 @@ class ClapEditorHost : public EditorHost {
   void Close() override;
   // Due timers, readable descriptors, then a flush if one was requested.
   void Pump() override;
+  bool ReportedSize(int* width, int* height) override;
+  void HostResized(int width, int height) override;
   double Param(int index) override;
   void SetParam(int index, double normalized) override;
+  // The state through the state extension.
+  void RestoreState(const std::array<double, kNumEffectParams>& normalized) override;
+  // Requests to read values again or to flush, and events flushed out.
+  int Notices() override;
 
   bool Hide();
   bool Show();
@@ -34,6 +41,10 @@ class ClapEditorHost : public EditorHost {
   void DestroyPlugin();
   // Output events of every flush so far.
   std::vector<claphost::OutEvent> events;
+  // A host may leave the plug-in's requests for a flush unanswered until
+  // its engine runs again (Qtractor with the transport stopped).
+  enum class FlushRequests { Answered, Ignored };
+  FlushRequests flushRequests = FlushRequests::Answered;
 
  private:
   claphost::TestHost host_;

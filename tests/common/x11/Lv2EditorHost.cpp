@@ -93,6 +93,10 @@ void Lv2EditorHost::SetParam(int index, double normalized) {
                 static_cast<float>(ranges_->GetParam(index)->PlainFromNormalized(normalized)));
 }
 
+void Lv2EditorHost::RestoreState(const std::array<double, kNumEffectParams>& normalized) {
+  for (int i = 0; i < kNumEffectParams; ++i) SetParam(i, normalized[i]);
+}
+
 void Lv2EditorHost::SendPortValue(uint32_t port, float value) {
   if (port >= kFirstControlPort && port - kFirstControlPort < ports_.size()) {
     ports_[port - kFirstControlPort] = value;
@@ -128,7 +132,24 @@ int Lv2EditorHost::Resize(void* handle, int width, int height) {
   auto* self = static_cast<Lv2EditorHost*>(handle);
   self->resizedWidth_ = width;
   self->resizedHeight_ = height;
-  return 0;
+  // Without a window of its own to resize the host just takes note.
+  if (!self->resizeRequest) return 0;
+  return self->resizeRequest(width, height) ? 0 : 1;
+}
+
+bool Lv2EditorHost::ReportedSize(int* width, int* height) {
+  if (resizedWidth_ <= 0) return false;
+  *width = resizedWidth_;
+  *height = resizedHeight_;
+  return true;
+}
+
+// The host resizing the UI through the UI's own ui:resize.
+void Lv2EditorHost::HostResized(int width, int height) {
+  if (!ui_ || !descriptor_->extension_data) return;
+  const auto* resize =
+      static_cast<const LV2UI_Resize*>(descriptor_->extension_data(LV2_UI__resize));
+  if (resize && resize->ui_resize) resize->ui_resize(ui_, width, height);
 }
 
 void Lv2EditorHost::TouchPort(void* handle, uint32_t port, bool grabbed) {

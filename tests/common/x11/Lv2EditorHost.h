@@ -38,9 +38,15 @@ class Lv2EditorHost : public EditorHost {
   void Close() override;
   // One idle call while a UI is open.
   void Pump() override;
+  bool ReportedSize(int* width, int* height) override;
+  void HostResized(int width, int height) override;
   double Param(int index) override;
   // Sets the host's port and reports it to an open UI.
   void SetParam(int index, double normalized) override;
+  // The host's ports set and reported, as a host restoring a session does.
+  void RestoreState(const std::array<double, kNumEffectParams>& normalized) override;
+  // Port writes and touches since the last TakeWrites / TakeTouches.
+  int Notices() override { return static_cast<int>(writes_.size() + touches_.size()); }
   // Instantiates a UI for `pluginUri` with parts of what a host offers
   // missing, closes it at once; true when the UI came up.
   enum class Offer { Everything, NoParent, NoWriteFunction };

@@ -70,6 +70,11 @@ void HostDisplay::WindowSize(XWindow window, int* width, int* height) {
   *height = a.height;
 }
 
+void HostDisplay::ResizeWindow(XWindow window, int width, int height) {
+  XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XSync(display_, False);
+}
+
 XWindow HostDisplay::CreateHostWindow(int width, int height, int x, int y) {
   const int screen = DefaultScreen(display_);
   const Window w = XCreateSimpleWindow(
@@ -169,14 +174,22 @@ void HostDisplay::PointerPosition(XWindow window, int* x, int* y) {
   XQueryPointer(display_, window, &root, &child, &rootX, &rootY, x, y, &mask);
 }
 
-int HostDisplay::TakeForwardedKeys(XWindow window) {
+int HostDisplay::TakeTypedKeys(XWindow window, int* sent) {
   XSync(display_, False);
-  int n = 0;
+  int typed = 0, synthetic = 0;
   XEvent event;
   while (XCheckTypedWindowEvent(display_, window, KeyPress, &event)) {
-    if (event.xkey.send_event) ++n;
+    ++(event.xkey.send_event ? synthetic : typed);
   }
-  return n;
+  if (sent) *sent = synthetic;
+  return typed;
+}
+
+XWindow HostDisplay::FocusWindow() {
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display_, &focus, &revert);
+  return focus;
 }
 
 bool HostDisplay::XEmbedInfo(XWindow window, long* version, long* flags) {
@@ -224,6 +237,14 @@ int HostDisplay::TakeDamage() {
 }
 
 // ---------------------------------------------------------------- run loop
+
+vst3::tresult RunLoopFrame::resizeView(vst3::IPlugView* view, vst3::ViewRect* r) {
+  if (!view || !r || !resize || !resize(r->right - r->left, r->bottom - r->top)) {
+    return vst3::kResultFalse;
+  }
+  view->onSize(r);
+  return vst3::kResultOk;
+}
 
 vst3::tresult RunLoopFrame::queryInterface(const vst3::TUID iid, void** obj) {
   using namespace vst3;
@@ -302,7 +323,10 @@ namespace {
 
 class Vst2EditorHost : public EditorHost {
  public:
-  Vst2EditorHost() { fx_.Start(44100.0f, 512); }
+  Vst2EditorHost() {
+    fx_.Start(44100.0f, 512);
+    fx_.host.sizeWindow = [this](int w, int h) { return resizeRequest && resizeRequest(w, h); };
+  }
   ~Vst2EditorHost() override { Close(); }
   const char* Name() const override { return "VST2"; }
   bool AnnouncesEditor() override {
@@ -321,8 +345,32 @@ class Vst2EditorHost : public EditorHost {
     open_ = false;
   }
   void Pump() override { fx_.Dispatch(effEditIdle); }
+  bool ReportedSize(int* width, int* height) override {
+    ERect* rect = nullptr;
+    if (fx_.Dispatch(effEditGetRect, 0, 0, &rect) != 1 || !rect) return false;
+    *width = rect->right - rect->left;
+    *height = rect->bottom - rect->top;
+    return true;
+  }
   double Param(int index) override { return fx_.GetParameter(index); }
   void SetParam(int index, double v) override { fx_.SetParameter(index, static_cast<float>(v)); }
+  // Hosts without the plug-in's chunk set each parameter; with it they
+  // hand the chunk back.
+  void RestoreState(const std::array<double, kNumEffectParams>& normalized) override {
+    for (int i = 0; i < kNumEffectParams; ++i) SetParam(i, normalized[i]);
+    if (fx_.effect->flags & effFlagsProgramChunks) {
+      void* data = nullptr;
+      const VstIntPtr size = fx_.Dispatch(effGetChunk, 0, 0, &data);
+      if (size > 0 && data) {
+        std::vector<uint8_t> chunk(static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+        fx_.Dispatch(effSetChunk, 0, size, chunk.data());
+      }
+    }
+  }
+  int Notices() override {
+    return fx_.host.Count(audioMasterAutomate) + fx_.host.Count(audioMasterBeginEdit) +
+           fx_.host.Count(audioMasterEndEdit);
+  }
 
  private:
   HostedEffect fx_;
@@ -331,8 +379,11 @@ class Vst2EditorHost : public EditorHost {
 
 class Vst3EditorHost : public EditorHost {
  public:
-  explicit Vst3EditorHost(RunLoopFrame* frame) : frame_(frame) {}
+  explicit Vst3EditorHost(RunLoopFrame* frame) : frame_(frame) {
+    frame_->resize = [this](int w, int h) { return resizeRequest && resizeRequest(w, h); };
+  }
   ~Vst3EditorHost() override {
+    frame_->resize = nullptr;
     Close();
     if (view_) view_->release();
   }
@@ -360,12 +411,33 @@ class Vst3EditorHost : public EditorHost {
     open_ = false;
   }
   void Pump() override { frame_->Pump(); }
+  bool ReportedSize(int* width, int* height) override {
+    vst3::ViewRect r{};
+    if (!View() || view_->getSize(&r) != vst3::kResultOk) return false;
+    *width = r.right - r.left;
+    *height = r.bottom - r.top;
+    return true;
+  }
+  void HostResized(int width, int height) override {
+    vst3::ViewRect r{0, 0, width, height};
+    if (View()) view_->onSize(&r);
+  }
   double Param(int index) override {
     return session_.controller->getParamNormalized(static_cast<vst3::ParamID>(index));
   }
   void SetParam(int index, double v) override {
     session_.controller->setParamNormalized(static_cast<vst3::ParamID>(index), v);
   }
+  // The host's order: the component's state, then the same bytes to the
+  // controller.
+  void RestoreState(const std::array<double, kNumEffectParams>& normalized) override {
+    const std::vector<uint8_t> bytes = SavedStateBytes(normalized);
+    host::MemoryStream forComponent(bytes);
+    session_.component->setState(&forComponent);
+    host::MemoryStream forController(bytes);
+    session_.controller->setComponentState(&forController);
+  }
+  int Notices() override { return handler_.calls; }
 
  private:
   vst3::IPlugView* View() {
@@ -373,12 +445,28 @@ class Vst3EditorHost : public EditorHost {
     return view_;
   }
   host::PluginSession session_;
+  host::ComponentHandler handler_;
+  bool handlerSet_ = session_.controller &&
+                     session_.controller->setComponentHandler(&handler_) == vst3::kResultOk;
   RunLoopFrame* frame_;
   vst3::IPlugView* view_ = nullptr;
   bool open_ = false;
 };
 
 }  // namespace
+
+std::vector<uint8_t> SavedStateBytes(const std::array<double, kNumEffectParams>& normalized) {
+  std::unique_ptr<IFxOffline> effect(CreatePluginInstance(nullptr));
+  std::vector<uint8_t> bytes;
+  for (int i = 0; i < kNumEffectParams; ++i) {
+    const double plain = effect->GetParam(i)->PlainFromNormalized(normalized[i]);
+    uint8_t raw[8];
+    std::memcpy(raw, &plain, 8);
+    bytes.insert(bytes.end(), raw, raw + 8);
+  }
+  bytes.insert(bytes.end(), 4, 0);
+  return bytes;
+}
 
 std::unique_ptr<EditorHost> MakeVst2Host() { return std::make_unique<Vst2EditorHost>(); }
 std::unique_ptr<EditorHost> MakeVst3Host(RunLoopFrame* frame) {
@@ -401,7 +489,10 @@ struct ReferenceEditor::Impl {
   IGraphics* Editor() const { return static_cast<IGraphics*>(fx->GetEditor()); }
 };
 
-ReferenceEditor::ReferenceEditor() : impl_(std::make_unique<Impl>()) {}
+ReferenceEditor::ReferenceEditor() : impl_(std::make_unique<Impl>()) {
+  // As the window shows it: with the resize grip in its corner.
+  impl_->Editor()->SetGripShown(GripShown::Yes);
+}
 ReferenceEditor::~ReferenceEditor() = default;
 
 std::array<double, kNumEffectParams> ReferenceEditor::Defaults() {
@@ -415,7 +506,7 @@ std::vector<uint8_t> ReferenceEditor::Pixels(
   // The values go in as a host's would; the editor follows them.
   for (int i = 0; i < kNumEffectParams; ++i) impl_->fx->SetNormalizedValue(i, normalized[i]);
   IGraphics* editor = impl_->Editor();
-  editor->RedrawRect(IRect{0, 0, kEditorWidth, kEditorHeight});
+  editor->RedrawWindowArea(IRect{0, 0, editor->WindowWidth(), editor->WindowHeight()});
   const PIX_SysBitmap* surface = editor->DrawSurface();
   std::vector<uint8_t> out;
   out.reserve(static_cast<size_t>(surface->Width()) * surface->Height() * 3);
@@ -430,6 +521,10 @@ std::vector<uint8_t> ReferenceEditor::Pixels(
 }
 
 void ReferenceEditor::SetScale(double scale) { impl_->Editor()->SetEditorScale(scale); }
+
+void ReferenceEditor::SetWindowSize(int width, int height) {
+  impl_->Editor()->SetWindowSize(width, height);
+}
 
 void ReferenceEditor::ControlRect(int index, int* left, int* top, int* right, int* bottom) {
   const IRect& r = impl_->Editor()->GetControl(index)->Rect();

@@ -6,6 +6,7 @@
 // through XTest, and the window's pixels read back with XGetImage.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,8 +55,11 @@ class HostDisplay {
   void KeyDown(unsigned long keysym, bool press);
   // The pointer in `window`'s coordinates.
   void PointerPosition(XWindow window, int* x, int* y);
-  // Key presses that reached `window` as sent events since the last call.
-  int TakeForwardedKeys(XWindow window);
+  // Key presses that reached `window` as typed, since the last call: the
+  // ones a host reads (toolkits ignore sent events, counted in `sent`).
+  int TakeTypedKeys(XWindow window, int* sent = nullptr);
+  // The window that has the keyboard focus.
+  XWindow FocusWindow();
 
   // The window's _XEMBED_INFO (version, flags); false when it has none.
   bool XEmbedInfo(XWindow window, long* version, long* flags);
@@ -71,6 +75,7 @@ class HostDisplay {
   // a desktop session does with "Xft.dpi:\t192" on a 200 % screen.
   void SetResources(const char* text);
   void WindowSize(XWindow window, int* width, int* height);
+  void ResizeWindow(XWindow window, int width, int height);
 
  private:
   _XDisplay* display_ = nullptr;
@@ -85,9 +90,11 @@ class RunLoopFrame : public vst3::IPlugFrame, public vst3::Linux::IRunLoop {
   vst3::tresult TORVA_VST3_API queryInterface(const vst3::TUID iid, void** obj) override;
   vst3::uint32 TORVA_VST3_API addRef() override { return ++refs_; }
   vst3::uint32 TORVA_VST3_API release() override { return --refs_; }
-  vst3::tresult TORVA_VST3_API resizeView(vst3::IPlugView*, vst3::ViewRect*) override {
-    return vst3::kResultFalse;
-  }
+  // Asks `resize`; a host that agreed tells the view its new size (onSize)
+  // inside the call, as hosts do, and answers kResultOk.
+  vst3::tresult TORVA_VST3_API resizeView(vst3::IPlugView* view, vst3::ViewRect* r) override;
+  // The host's answer to resizeView (width, height); unset, refused.
+  std::function<bool(int, int)> resize;
   vst3::tresult TORVA_VST3_API registerEventHandler(vst3::Linux::IEventHandler* handler,
                                                     vst3::Linux::FileDescriptor fd) override;
   vst3::tresult TORVA_VST3_API unregisterEventHandler(vst3::Linux::IEventHandler* handler) override;
@@ -135,7 +142,29 @@ class EditorHost {
   // The host's view of a parameter, normalized.
   virtual double Param(int index) = 0;
   virtual void SetParam(int index, double normalized) = 0;
+  // A saved state with every parameter at `normalized`, restored the way
+  // the format's hosts restore a session.
+  virtual void RestoreState(const std::array<double, kNumEffectParams>& normalized) = 0;
+  // How often the plug-in has told the host of a change so far: automation
+  // and edits, requests to read values again or to flush, port writes.
+  virtual int Notices() = 0;
+  // The size the plug-in reports for its editor window (VST2 effEditGetRect,
+  // VST3 getSize, CLAP get_size, LV2 its last ui:resize).
+  virtual bool ReportedSize(int* width, int* height) = 0;
+  // The host resized the editor's window to width x height and says so the
+  // format's way (VST3 onSize, CLAP adjust_size and set_size, LV2 the UI's
+  // ui:resize); VST2 has no such call: the editor follows the window.
+  virtual void HostResized(int, int) {}
+  // The host's side of the editor's request for a window of width x height
+  // (audioMasterSizeWindow, resizeView, request_resize, ui:resize): a host
+  // that agrees resizes its window and answers true. Unset: refused.
+  std::function<bool(int, int)> resizeRequest;
 };
+
+// The state the VST3 component and the CLAP plug-in save, with every
+// parameter at `normalized`: the plain values as little-endian doubles,
+// then the host-bypass flag (off) as a 32-bit integer.
+std::vector<uint8_t> SavedStateBytes(const std::array<double, kNumEffectParams>& normalized);
 
 std::unique_ptr<EditorHost> MakeVst2Host();
 std::unique_ptr<EditorHost> MakeVst3Host(RunLoopFrame* frame);
@@ -162,6 +191,8 @@ class ReferenceEditor {
   // Draws at this many screen pixels per editor pixel from now on; Pixels
   // then covers the scaled surface.
   void SetScale(double scale);
+  // Draws as a window of width x height shows it; Pixels covers the window.
+  void SetWindowSize(int width, int height);
 
  private:
   struct Impl;

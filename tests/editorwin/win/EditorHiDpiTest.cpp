@@ -15,6 +15,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/graphics/IGraphics.h"
 #include "pix/PIX_IBitmap.h"
@@ -105,6 +107,7 @@ bool PressLeft(bool down) {
 class EditorAt192Dpi : public ::testing::TestWithParam<ModuleKind> {
  protected:
   void SetUp() override {
+    FreshUserSettings();
     ASSERT_TRUE(kDpiAware) << "the host could not declare itself DPI-aware";
     ASSERT_EQ(ScreenDpi(), 192) << "run in the 192-DPI Wine prefix (LogPixels 192)";
     session = EditorSession::Create(GetParam());
@@ -198,6 +201,48 @@ TEST_P(EditorAt192Dpi, ARealDragSweepsTheSameValuesAsAt96Dpi) {
   Pump(150);
   EXPECT_NEAR(session->Value(kMicParam), 1.0, 1e-6);
   ExpectSamePicture(CaptureWindow(editor), TwinAtHostValues(), "after-drag");
+}
+
+// A VST3 host that sizes its window from getSize first, then tells the view
+// the content scale (2) before setFrame and attached, and never asks getSize
+// again: once attached, the view asks the frame for the scale-2 size. A host
+// that agrees gets the sharp editor filling its larger window; one that
+// refuses keeps its 702 x 436 window, with the editor whole in it.
+TEST(EditorAt192DpiVst3, AHostThatTellsTheScaleAfterSizingIsAskedForTheNewSize) {
+  ASSERT_TRUE(kDpiAware);
+  ASSERT_EQ(ScreenDpi(), 192) << "run in the 192-DPI Wine prefix (LogPixels 192)";
+  for (const bool agrees : {true, false}) {
+    SCOPED_TRACE(agrees ? "the host agrees" : "the host refuses");
+    FreshUserSettings();
+    std::unique_ptr<EditorSession> session = EditorSession::Create(ModuleKind::Vst3);
+    ASSERT_TRUE(session->Ok());
+    HostWindow host(kEditorWidth, kEditorHeight);  // sized from getSize
+    std::vector<std::pair<int, int>> asked;
+    session->resizeAnswer = [&](int w, int h) {
+      asked.push_back({w, h});
+      return agrees;
+    };
+    HWND editor = session->OpenScaledAfterSizing(host.Handle(), kScale);
+    ASSERT_NE(editor, nullptr);
+    Pump(200);
+    ASSERT_EQ(asked.size(), 1u) << "resizeView once the view is attached";
+    EXPECT_EQ(asked[0], std::make_pair(kWindowWidth, kWindowHeight));
+    RECT r;
+    GetClientRect(editor, &r);
+    OfflineTwin twin;
+    twin.Editor()->SetEditorScale(kScale);
+    if (agrees) {
+      EXPECT_EQ(r.right, kWindowWidth);
+      EXPECT_EQ(r.bottom, kWindowHeight);
+    } else {
+      EXPECT_EQ(r.right, kEditorWidth);
+      EXPECT_EQ(r.bottom, kEditorHeight);
+      twin.Editor()->SetWindowSize(kEditorWidth, kEditorHeight);
+    }
+    ExpectSamePicture(CaptureWindow(editor), twin.Snapshot(),
+                      agrees ? "late-scale-agreed" : "late-scale-refused");
+    session->Close();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, EditorAt192Dpi,

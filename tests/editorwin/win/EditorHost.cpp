@@ -4,8 +4,31 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace edhost {
+
+namespace {
+// Key presses the host's windows received (their procedure counts them).
+int g_hostKeys = 0;
+}  // namespace
+
+int TakeHostKeys() {
+  const int n = g_hostKeys;
+  g_hostKeys = 0;
+  return n;
+}
+
+std::string FreshUserSettings() {
+  char temp[MAX_PATH] = {};
+  GetTempPathA(sizeof temp, temp);
+  static int count = 0;
+  const std::string folder = std::string(temp) + "torva-settings-" +
+                             std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++count);
+  CreateDirectoryA(folder.c_str(), nullptr);
+  SetEnvironmentVariableA("APPDATA", folder.c_str());
+  return folder;
+}
 
 void Pump(int ms) {
   const DWORD end = GetTickCount() + static_cast<DWORD>(ms);
@@ -25,6 +48,7 @@ namespace {
 constexpr char kHostClass[] = "TorvaTestHostWindow";
 
 LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_KEYDOWN) ++g_hostKeys;
   return DefWindowProcA(hwnd, msg, wp, lp);
 }
 

@@ -24,6 +24,14 @@ constexpr int kNumParams = 5;
 // Runs the thread's messages for `ms` milliseconds (timers included).
 void Pump(int ms);
 
+// Key presses the host's windows received since the last call.
+int TakeHostKeys();
+
+// Points the process's per-user settings folder (APPDATA, which the editors
+// read) at a new empty folder, so that no test sees another's or the user's
+// settings; returns it. Call before the plug-in is made.
+std::string FreshUserSettings();
+
 // A visible top-level window whose client area is at least the given size
 // (the editor's at scale 1 by default). Destroyed with the object unless
 // destroyed before.

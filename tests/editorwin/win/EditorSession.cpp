@@ -16,6 +16,10 @@ class Vst2Session : public EditorSession {
  public:
   Vst2Session() {
     if (fx_.effect) fx_.Start(44100.0f, 512);
+    fx_.host.sizeWindow = [this](int w, int h) { return resizeAnswer && resizeAnswer(w, h); };
+  }
+  void HostResized(HWND editor, int width, int height) override {
+    SetWindowPos(editor, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   ~Vst2Session() override { Close(); }
   bool Ok() const override { return fx_.effect != nullptr; }
@@ -88,16 +92,25 @@ class RecordingHandler : public host::StackObject<vst3::IComponentHandler> {
 
 class RecordingFrame : public host::StackObject<vst3::IPlugFrame> {
  public:
-  vst3::tresult TORVA_VST3_API resizeView(vst3::IPlugView*, vst3::ViewRect* r) override {
-    if (r) requests.push_back(*r);
+  // Records every request. With an answer set, one the host agrees to is
+  // followed by onSize inside the call, as hosts do; without, every request
+  // is answered kResultOk and nothing else happens.
+  vst3::tresult TORVA_VST3_API resizeView(vst3::IPlugView* view, vst3::ViewRect* r) override {
+    if (!r) return vst3::kResultFalse;
+    requests.push_back(*r);
+    if (!answer || !*answer) return vst3::kResultOk;
+    if (!(*answer)(r->right - r->left, r->bottom - r->top)) return vst3::kResultFalse;
+    if (view) view->onSize(r);
     return vst3::kResultOk;
   }
   std::vector<vst3::ViewRect> requests;
+  const std::function<bool(int, int)>* answer = nullptr;
 };
 
 class Vst3Session : public EditorSession {
  public:
   Vst3Session() {
+    frame_.answer = &resizeAnswer;
     if (!s_.Ok()) return;
     s_.controller->setComponentHandler(&handler_);
     s_.Prepare(2, vst3::kSample32, 512);
@@ -120,6 +133,26 @@ class Vst3Session : public EditorSession {
     int w, h;
     EditorSize(&w, &h);
     return FindWindowExA(parent, nullptr, "IFxWndClass", nullptr);
+  }
+  HWND OpenScaledAfterSizing(HWND parent, double scale) override {
+    if (!view_) view_ = s_.controller->createView("editor");
+    vst3::ViewRect r{};
+    if (!view_ || view_->getSize(&r) != vst3::kResultOk) return nullptr;
+    vst3::IPlugViewContentScaleSupport* scaling = nullptr;
+    if (view_->queryInterface(vst3::IPlugViewContentScaleSupport::iid.bytes,
+                              reinterpret_cast<void**>(&scaling)) != vst3::kResultOk ||
+        !scaling) {
+      return nullptr;
+    }
+    scaling->setContentScaleFactor(static_cast<float>(scale));
+    scaling->release();
+    view_->setFrame(&frame_);
+    if (view_->attached(parent, "HWND") != vst3::kResultOk) return nullptr;
+    return FindWindowExA(parent, nullptr, "IFxWndClass", nullptr);
+  }
+  void HostResized(HWND, int width, int height) override {
+    vst3::ViewRect r{0, 0, width, height};
+    if (view_) view_->onSize(&r);
   }
   void Close() override {
     if (!view_) return;
@@ -170,6 +203,14 @@ class ClapSession : public EditorSession {
  public:
   ClapSession() {
     if (fx_.Ok() && fx_.Gui()) fx_.Activate(44100.0, 512);
+    host_.requestResize = [this](uint32_t w, uint32_t h) {
+      return resizeAnswer && resizeAnswer(static_cast<int>(w), static_cast<int>(h));
+    };
+  }
+  void HostResized(HWND, int width, int height) override {
+    uint32_t w = static_cast<uint32_t>(width), h = static_cast<uint32_t>(height);
+    fx_.Gui()->adjust_size(fx_.Plugin(), &w, &h);
+    fx_.Gui()->set_size(fx_.Plugin(), static_cast<uint32_t>(width), static_cast<uint32_t>(height));
   }
   ~ClapSession() override { Close(); }
   bool Ok() const override { return fx_.Ok() && fx_.Gui() != nullptr; }

@@ -1,6 +1,7 @@
 #pragma once
 // One plug-in instance of either Windows module with its editor opened the
 // way that kind of host opens it, and what the host saw of parameter edits.
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -55,6 +56,20 @@ class EditorSession {
   virtual std::vector<std::pair<int, int>> ResizeRequests() = 0;
   // The loaded module, which owns the window class.
   virtual HMODULE Module() = 0;
+
+  // The host resized the editor's window to width x height and says so the
+  // format's way (VST3 onSize; CLAP adjust_size, then set_size); a VST2 host
+  // has no such call and resizes the editor's window itself.
+  virtual void HostResized(HWND editor, int width, int height) = 0;
+  // The host's answer to the plug-in's request for a window of width x
+  // height (audioMasterSizeWindow, resizeView, request_resize): true when it
+  // agrees (a VST3 host then tells the view with onSize). Unset: refused.
+  std::function<bool(int, int)> resizeAnswer;
+  // VST3 only: opens the way some Windows hosts do on a scaled screen:
+  // getSize first (the host sizes its window from it), then
+  // setContentScaleFactor(scale), then setFrame and attached, and never
+  // getSize again. Null for the other formats.
+  virtual HWND OpenScaledAfterSizing(HWND, double) { return nullptr; }
 };
 
 }  // namespace edhost

@@ -84,6 +84,7 @@ void ExpectSameValues(EditorSession& s, OfflineTwin& twin, const char* step) {
 class EditorWindow : public ::testing::TestWithParam<ModuleKind> {
  protected:
   void SetUp() override {
+    FreshUserSettings();
     session = EditorSession::Create(GetParam());
     ASSERT_TRUE(session->Ok());
   }
@@ -112,6 +113,75 @@ TEST_P(EditorWindow, AnnouncesItsSizeAndOpensAChildOfTheHostWindow) {
   session->Close();
   EXPECT_FALSE(IsWindow(editor));
   EXPECT_FALSE(ClassRegistered(session->Module()));
+}
+
+// Whatever size the host gives the editor's window, all of it is painted:
+// the editor at the scale that fits, centred, the panel around it; a drag
+// keeps its gearing in editor pixels.
+TEST_P(EditorWindow, AWindowOfAnySizeIsPaintedWholeAndKeepsTheGearing) {
+  HostWindow host(1000, 800);
+  OfflineTwin twin;
+  HWND editor = OpenIn(host);
+  ASSERT_NE(editor, nullptr);
+  session->HostResized(editor, 1000, 800);
+  Pump(150);
+  RECT r;
+  GetClientRect(editor, &r);
+  EXPECT_EQ(r.right, 1000);
+  EXPECT_EQ(r.bottom, 800);
+  twin.Editor()->SetWindowSize(1000, 800);
+  ExpectSameScreen(editor, twin, "fitted");
+  const double s = 1000.0 / kEditorWidth;
+  const int top = (800 - static_cast<int>(std::lround(kEditorHeight * s))) / 2;
+  const POINT from{static_cast<LONG>(std::lround(400 * s)),
+                   static_cast<LONG>(top + std::lround(200 * s))};
+  const int travel = static_cast<int>(std::lround(118.75 * s));
+  Drag(editor, from, POINT{from.x + travel, from.y}, 5);
+  Pump(100);
+  EXPECT_NEAR(session->Value(0), travel / s / 237.5, 1e-3);
+  for (int i = 0; i < kNumParams; ++i) twin.SetNormalized(i, session->Value(i));
+  Pump(100);
+  ExpectSameScreen(editor, twin, "fitted-after-drag");
+}
+
+// The grip in the corner resizes the editor at its aspect ratio through the
+// host's own call; a host that agrees gets the window and the size reported.
+TEST_P(EditorWindow, TheGripResizesThroughTheHost) {
+  HostWindow host(1100, 700);
+  OfflineTwin twin;
+  session->resizeAnswer = [](int, int) { return true; };
+  HWND editor = OpenIn(host);
+  ASSERT_NE(editor, nullptr);
+  const POINT grip{kEditorWidth - 4, kEditorHeight - 4};
+  Drag(editor, grip, POINT{grip.x + 351, grip.y + 218}, 6);
+  Pump(150);
+  RECT r;
+  GetClientRect(editor, &r);
+  EXPECT_EQ(r.right, 1053);
+  EXPECT_EQ(r.bottom, 654);
+  int w = 0, h = 0;
+  ASSERT_TRUE(session->EditorSize(&w, &h));
+  EXPECT_EQ(w, 1053);
+  EXPECT_EQ(h, 654);
+  twin.Editor()->SetEditorZoom(1.5);
+  ExpectSameScreen(editor, twin, "grip-one-and-a-half");
+  ExpectSameValues(*session, twin, "the grip changes no parameter");
+}
+
+// The Windows editor keeps its keyboard rules: a click gives it the focus,
+// and keys it does not use go on to the host's window.
+TEST_P(EditorWindow, AClickTakesTheKeyboardAndUnusedKeysReachTheHost) {
+  HostWindow host;
+  HWND editor = OpenIn(host);
+  ASSERT_NE(editor, nullptr);
+  Click(editor, POINT{300, 200});
+  Pump(50);
+  EXPECT_EQ(GetFocus(), editor);
+  TakeHostKeys();
+  PostMessageA(editor, WM_KEYDOWN, VK_F12, 0);
+  PostMessageA(editor, WM_KEYDOWN, VK_SPACE, 0);
+  Pump(50);
+  EXPECT_EQ(TakeHostKeys(), 2);
 }
 
 TEST_P(EditorWindow, ShowsWhatThePortableEditorDraws) {

@@ -7,7 +7,10 @@
 
 namespace edhost {
 
-OfflineTwin::OfflineTwin() : effect_(new TORVA(nullptr)) {}
+OfflineTwin::OfflineTwin() : effect_(new TORVA(nullptr)) {
+  // As the window shows it: with the resize grip in its corner.
+  Editor()->SetGripShown(GripShown::Yes);
+}
 OfflineTwin::~OfflineTwin() = default;
 
 IGraphics* OfflineTwin::Editor() const { return dynamic_cast<IGraphics*>(effect_->GetEditor()); }
@@ -67,7 +70,7 @@ Pixels PixelsOf(const PIX_IBitmap& bitmap) {
 
 Pixels OfflineTwin::Snapshot() {
   IGraphics* g = Editor();
-  g->RedrawRect(IRect{0, 0, g->Width(), g->Height()});
+  g->RedrawWindowArea(IRect{0, 0, g->WindowWidth(), g->WindowHeight()});
   return PixelsOf(*g->DrawSurface());
 }
 

@@ -317,9 +317,9 @@ TEST_F(RenderCli, DemoWritesProcessedAndDrySignalAndAPlot) {
 TEST_F(RenderCli, HelpAndVersion) {
   const RunResult help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* word :
-       {"--mic", "--automate", "--response", "--response-sweep", "--impulse-response", "--rate",
-        "--length", "--normalize", "--bits", "--tail", "--preroll", "[INPUT] OUTPUT"}) {
+  for (const char* word : {"--mic", "--automate", "--response", "--response-sweep",
+                           "--impulse-response", "--rate", "--length", "--normalize", "--bits",
+                           "--tail", "--preroll", "[INPUT] OUTPUT", "Examples:"}) {
     EXPECT_NE(help.out.find(word), std::string::npos) << word;
   }
   const RunResult version = Run({"--version"});

@@ -219,4 +219,31 @@ TEST_F(RenderCli, FamilyPlotHoldsEachSettingsMeasuredResponse) {
   }
 }
 
+// The README's pictures are the effect's: each family committed in docs/ is
+// what the renderer draws today for the control and values its legend names.
+TEST_F(RenderCli, TheReadmesFamiliesAreCurrent) {
+  const struct {
+    const char* file;
+    const char* shortName;
+  } pictures[] = {{"response-mic.svg", "mic"},
+                  {"response-size.svg", "size"},
+                  {"response-character.svg", "character"},
+                  {"response-output.svg", "output"}};
+  for (const auto& picture : pictures) {
+    SCOPED_TRACE(picture.file);
+    const std::string committed = ReadFile(fs::path(TORVA_SOURCE_DIR) / "docs" / picture.file);
+    const Plot plot = ReadPlot(committed);
+    ASSERT_GE(plot.legend.size(), 2u);
+    std::string sweep = std::string(picture.shortName) + "=";
+    for (const Plot::Entry& e : plot.legend) {
+      sweep += (sweep.back() == '=' ? "" : ",") + e.text.substr(0, e.text.find(' '));
+    }
+    const RunResult r = Run({"--response-sweep", sweep, "--response", Path(picture.file)});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(ReadFile(Path(picture.file)) == committed)
+        << "docs/" << picture.file << " is not what " << sweep << " draws now: copy dist/demo/"
+        << picture.file << " there";
+  }
+}
+
 }  // namespace

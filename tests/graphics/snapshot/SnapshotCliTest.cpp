@@ -137,6 +137,19 @@ TEST_F(SnapshotCli, BadInputIsOneLineStatusTwoAndNoFile) {
   EXPECT_TRUE(FolderEmpty());
 }
 
+// The manual page is made from these two.
+TEST_F(SnapshotCli, HelpAndVersion) {
+  const RunResult help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* word : {"--mic", "--events", "--scale", "Examples:", "OUTPUT"}) {
+    EXPECT_NE(help.out.find(word), std::string::npos) << word;
+  }
+  const RunResult version = Run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "torva-snapshot 1.0.0\n");
+  EXPECT_TRUE(FolderEmpty());
+}
+
 TEST_F(SnapshotCli, AnUnwritableOutputLeavesNothingBehind) {
   const RunResult r = Run({Path("no-such-folder/e.png")});
   EXPECT_NE(r.status, 0);
