@@ -24,7 +24,10 @@ bool HostEditorSession::Open(void* parent, EditorHostServices& host) {
   }
   host_ = &host;
   plugin_.EditorOpened();
-  EditorSizeChanged();
+  // A host that heard of another size (before it learnt the scale) is
+  // asked for this one; one that heard of none sizes its window from the
+  // window itself.
+  if (knownWidth_ > 0 && knownHeight_ > 0) EditorSizeChanged();
   return true;
 }
 

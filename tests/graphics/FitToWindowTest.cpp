@@ -5,6 +5,7 @@
 // once no editor draws at their scale.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -215,8 +216,12 @@ TEST(FitToWindow, HostSizesAreAdjustedToTheAspectRatioWithinTheZoomRange) {
 // A temporary settings folder, removed afterwards.
 struct SettingsFolder {
   SettingsFolder() {
-    char name[] = "/tmp/torva-settings-XXXXXX";
-    path = std::string(mkdtemp(name));
+    static int count = 0;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    path = (std::filesystem::temp_directory_path() /
+            ("torva-settings-" + std::to_string(now) + "-" + std::to_string(++count)))
+               .string();
+    std::filesystem::create_directories(path);
   }
   ~SettingsFolder() {
     std::error_code error;
@@ -270,13 +275,17 @@ TEST(FitToWindow, TheZoomChosenLastIsWhereTheNextEditorOpens) {
     std::ofstream(file, std::ios::trunc) << f.first;
     double z = 0;
     EXPECT_EQ(ReadEditorZoom(file, &z), f.second > 0) << f.first;
-    if (f.second > 0) EXPECT_DOUBLE_EQ(z, f.second);
+    if (f.second > 0) {
+      EXPECT_DOUBLE_EQ(z, f.second);
+    }
   }
   SettingsEditor third(&plugin, folder.path);
   third.LoadUserZoom();
   EXPECT_DOUBLE_EQ(third.EditorZoom(), IGraphics::kMaxZoom);
-  // A folder that cannot be written is left alone.
-  EXPECT_FALSE(WriteEditorZoom("/proc/torva-none", "Edit", 1.0));
+  // A folder that cannot be made (a file is in the way) is left alone.
+  const std::string blocked = folder.path + "/blocked";
+  std::ofstream(blocked) << "a file";
+  EXPECT_FALSE(WriteEditorZoom(blocked, "Edit", 1.0));
 }
 
 // Frames resampled for a scale are kept while an editor draws at it and

@@ -3,6 +3,8 @@
 // microphone dragged, a knob turned), reads the window back and writes it as
 // PNG. scripts/build makes dist/demo/editor-linux.png with it.
 #include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -40,6 +42,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: x11-editor-screen OUTPUT.png\n");
     return 2;
   }
+  // The editor at its own size, whatever zoom the user chose: no settings.
+  char settings[] = "/tmp/x11-editor-screen-XXXXXX";
+  if (mkdtemp(settings)) setenv("XDG_CONFIG_HOME", settings, 1);
   HostDisplay display;
   if (!display.Ok()) {
     std::fprintf(stderr, "x11-editor-screen: no private X server (is Xvfb installed?)\n");
@@ -83,5 +88,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "x11-editor-screen: cannot write %s\n", argv[1]);
     return 1;
   }
+  rmdir(settings);
   return 0;
 }

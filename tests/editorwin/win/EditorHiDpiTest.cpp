@@ -220,6 +220,8 @@ TEST(EditorAt192DpiVst3, AHostThatTellsTheScaleAfterSizingIsAskedForTheNewSize) 
     std::vector<std::pair<int, int>> asked;
     session->resizeAnswer = [&](int w, int h) {
       asked.push_back({w, h});
+      // A host that agrees makes its window large enough.
+      if (agrees) host.SetClientSize(w, h);
       return agrees;
     };
     HWND editor = session->OpenScaledAfterSizing(host.Handle(), kScale);

@@ -82,6 +82,13 @@ HostWindow::HostWindow(int clientWidth, int clientHeight) {
 
 HostWindow::~HostWindow() { Destroy(); }
 
+void HostWindow::SetClientSize(int clientWidth, int clientHeight) {
+  RECT r = {0, 0, clientWidth + 40, clientHeight + 40};
+  AdjustWindowRect(&r, WS_OVERLAPPEDWINDOW, FALSE);
+  SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void HostWindow::Destroy() {
   if (hwnd_) DestroyWindow(hwnd_);
   hwnd_ = nullptr;

@@ -41,6 +41,8 @@ class HostWindow {
   ~HostWindow();
   HWND Handle() const { return hwnd_; }
   void Destroy();
+  // Makes the client area at least this size (with the same margin).
+  void SetClientSize(int clientWidth, int clientHeight);
 
  private:
   HWND hwnd_ = nullptr;
