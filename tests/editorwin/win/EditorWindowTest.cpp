@@ -11,6 +11,7 @@
 #include <cmath>
 #include <string>
 
+#include "framework/graphics/IGraphics.h"
 #include "tests/editorwin/win/EditorSession.h"
 
 using namespace edhost;
