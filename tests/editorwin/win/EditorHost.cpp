@@ -23,9 +23,13 @@ std::string FreshUserSettings() {
   char temp[MAX_PATH] = {};
   GetTempPathA(sizeof temp, temp);
   static int count = 0;
+  // Process ids come round again: the time makes the name new, and a
+  // folder left by an earlier run is emptied of the editor's settings.
   const std::string folder = std::string(temp) + "torva-settings-" +
-                             std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++count);
+                             std::to_string(GetCurrentProcessId()) + "-" +
+                             std::to_string(GetTickCount()) + "-" + std::to_string(++count);
   CreateDirectoryA(folder.c_str(), nullptr);
+  DeleteFileA((folder + "\\TORVA\\editor.conf").c_str());
   SetEnvironmentVariableA("APPDATA", folder.c_str());
   return folder;
 }
