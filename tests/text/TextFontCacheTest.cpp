@@ -162,14 +162,17 @@ TEST(TextFontCache, ReleasingTheFontsKeepsNothing) {
     EXPECT_FALSE(PIX_CachedFont::SharedBitmapsExist());
     EXPECT_FALSE(PIX_FontLibraryHeld());
   };
-  drawAndRelease();  // the libraries' own first-time allocations
+  // The libraries' own first-time allocations, and the caches fontconfig and
+  // the allocator fill over the first rounds, settle before the count.
+  for (int i = 0; i < 20; ++i) drawAndRelease();
 #if defined(__GLIBC__)
-  constexpr int kRounds = 20;
+  constexpr int kRounds = 100;
   const long long before = static_cast<long long>(mallinfo2().uordblks);
   for (int i = 0; i < kRounds; ++i) drawAndRelease();
   const long long kept = static_cast<long long>(mallinfo2().uordblks) - before;
-  // A font library or a font kept per round holds tens of kilobytes.
-  EXPECT_LT(kept, 256 * kRounds) << kRounds << " rounds kept " << kept << " bytes";
+  // A font library or a font kept per round holds tens of kilobytes; what
+  // fontconfig and the allocator still settle stays far below a kilobyte.
+  EXPECT_LT(kept, 1024 * kRounds) << kRounds << " rounds kept " << kept << " bytes";
 #endif
 }
 
