@@ -43,7 +43,9 @@ TEST(StartUpOrder, EveryBindingFollowsTheOneOrder) {
     for (const Order& order : kOrders) {
       SCOPED_TRACE(std::string(life.name) + ": " + order.what);
       std::unique_ptr<LifeInstance> fx = life.create();
-      for (int i = 0; i < kNumParams; ++i) ASSERT_EQ(fx->Changes(i), 0);
+      for (int i = 0; i < kNumParams; ++i) {
+        ASSERT_EQ(fx->Changes(i), 0);
+      }
       int changes = order.changes;
       for (const Step& step : order.steps) {
         bool expected = step.accepted;
@@ -54,10 +56,14 @@ TEST(StartUpOrder, EveryBindingFollowsTheOneOrder) {
           ++changes;
         }
         const bool accepted = step.call == kStart ? fx->Start() : fx->Stop();
-        if (life.answers) EXPECT_EQ(accepted, expected);
+        if (life.answers) {
+          EXPECT_EQ(accepted, expected);
+        }
       }
       EXPECT_EQ(fx->Core().IsProcessing(), order.processingAfter);
-      for (int i = 0; i < kNumParams; ++i) EXPECT_EQ(fx->Changes(i), changes) << "parameter " << i;
+      for (int i = 0; i < kNumParams; ++i) {
+        EXPECT_EQ(fx->Changes(i), changes) << "parameter " << i;
+      }
     }
   }
 }

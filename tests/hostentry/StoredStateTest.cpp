@@ -82,7 +82,9 @@ TEST(StoredState, EveryTruncationIsRefusedWithNothingChanged) {
     std::unique_ptr<StateInstance> fx = Target(format);
     ASSERT_TRUE(fx->Load(valid));
     ExpectWhole(*fx);
-    for (int i = 0; i < kNumParams; ++i) EXPECT_EQ(fx->Core().GetParam(i)->value, kSaved[i]);
+    for (int i = 0; i < kNumParams; ++i) {
+      EXPECT_EQ(fx->Core().GetParam(i)->value, kSaved[i]);
+    }
     EXPECT_EQ(fx->HostBypass(), format.bypass == BypassField::Int32);
   }
 }
@@ -164,7 +166,9 @@ TEST(StoredState, SameStoredValuesGiveTheSameSettingsInEveryFormat) {
         settings.push_back(fx->Core().GetParam(i)->value);
         EXPECT_EQ(settings.back(), c.after[i]) << "parameter " << i;
       }
-      if (hasFlag) EXPECT_EQ(fx->HostBypass(), c.flag == 1);
+      if (hasFlag) {
+        EXPECT_EQ(fx->HostBypass(), c.flag == 1);
+      }
       auto seen = firstSeen.emplace(c.what, settings);
       EXPECT_EQ(settings, seen.first->second);
     }

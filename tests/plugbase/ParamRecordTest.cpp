@@ -155,8 +155,9 @@ TEST(ParamRecord, FormatValueText) {
   };
   for (const Case& c : cases) {
     std::string text = c.p->FormatValueText(c.v, c.form);
-    if (c.text) EXPECT_EQ(text, c.text) << c.v;
-    else EXPECT_FALSE(text.empty());
+    if (c.text) {
+      EXPECT_EQ(text, c.text) << c.v;
+    } else EXPECT_FALSE(text.empty());
   }
 }
 
@@ -215,7 +216,9 @@ TEST(ParamRecord, PlainFromText) {
   for (const auto& c : cases) {
     double plain = 0.0;
     EXPECT_EQ(c.param->PlainFromText(c.text, &plain), c.read) << c.text;
-    if (c.read) EXPECT_EQ(plain, c.plain) << c.text;
+    if (c.read) {
+      EXPECT_EQ(plain, c.plain) << c.text;
+    }
   }
   double plain = 0.0;
   EXPECT_FALSE(mode.PlainFromText(nullptr, &plain));
