@@ -55,18 +55,14 @@ void ShapeEachFrame(Path& path, int start, int n, const typename Path::Value* fi
   }
 }
 
-// Up to 192 kHz, a stereo host: both channels at once.
-struct StereoPath {
-  using Value = Double2;
+// Up to 192 kHz: the three sections in the direct realisation, their lanes
+// carrying what a frame carries (V).
+template <class V>
+struct DirectSections {
+  using Value = V;
   const RatePowers& fs;
-  CabinetSections<Double2>& sections;
-  BasicDcBlocker<Double2>& dcBlockers;
-  const double* inL;
-  const double* inR;
-  double* outL;
-  double* outR;
+  CabinetSections<V>& sections;
 
-  static Value Pair(double left, double right) { return Double2(left, right); }
   void Character(Value p, Value q) { sections.character.UpdateCoefficients(fs, p, q); }
   void Size(Value p, Value q) { sections.size.UpdateCoefficients(fs, p, q); }
   void Mic(Value p, Value q) { sections.mic.UpdateCoefficients(fs, p, q); }
@@ -75,6 +71,17 @@ struct StereoPath {
   // the compiler holds a local copy's histories in registers.
   CabinetSections<Value> Sections() const { return sections; }
   void Keep(const CabinetSections<Value>& copy) { sections = copy; }
+};
+
+// Up to 192 kHz, a stereo host: both channels at once.
+struct StereoPath : DirectSections<Double2> {
+  BasicDcBlocker<Double2>& dcBlockers;
+  const double* inL;
+  const double* inR;
+  double* outL;
+  double* outR;
+
+  static Value Pair(double left, double right) { return Double2(left, right); }
   Value DcStep(Value o) { return dcBlockers.Step(o); }
   template <class Level, class Gain>
   void Shape(int start, int n, const Value* filtered, Level level, Gain gain, bool cabinetOn) {
@@ -89,23 +96,12 @@ struct StereoPath {
 
 // Up to 192 kHz, a mono host: the first channel alone. The second output
 // is a scratch buffer nobody reads, so nothing is computed for it.
-struct MonoPath {
-  using Value = double;
-  const RatePowers& fs;
-  CabinetSections<double>& sections;
+struct MonoPath : DirectSections<double> {
   DcBlocker& dcBlocker;
   const double* in;
   double* out;
 
   static Value Pair(double left, double) { return left; }
-  void Character(Value p, Value q) { sections.character.UpdateCoefficients(fs, p, q); }
-  void Size(Value p, Value q) { sections.size.UpdateCoefficients(fs, p, q); }
-  void Mic(Value p, Value q) { sections.mic.UpdateCoefficients(fs, p, q); }
-  Value Filter(Value x) { return sections.Process(x); }
-  // A copy of the sections for a run of frames, and the copy kept after it:
-  // the compiler holds a local copy's histories in registers.
-  CabinetSections<Value> Sections() const { return sections; }
-  void Keep(const CabinetSections<Value>& copy) { sections = copy; }
   Value DcStep(Value o) { return dcBlocker.Step(o); }
   // Two frames at a time in the two lanes: the waveshaper has no memory, so
   // each lane gives the bits a frame of its own would; the DC blocker then
@@ -297,12 +293,16 @@ void TORVA::ProcessBlock(double** inputs, double** outputs, int frames) {
     Run(path, frames, cabinetOn);
   } else if (mono) {
     ratePowers_.Set(fs);
-    MonoPath path{ratePowers_, monoSections_, monoDcBlocker_, inputs[0], outputs[0]};
+    MonoPath path{{ratePowers_, monoSections_}, monoDcBlocker_, inputs[0], outputs[0]};
     Run(path, frames, cabinetOn);
   } else {
     ratePowers_.Set(fs);
-    StereoPath path{ratePowers_, stereoSections_, stereoDcBlockers_, inputs[0],
-                    inputs[1],   outputs[0],      outputs[1]};
+    StereoPath path{{ratePowers_, stereoSections_},
+                    stereoDcBlockers_,
+                    inputs[0],
+                    inputs[1],
+                    outputs[0],
+                    outputs[1]};
     Run(path, frames, cabinetOn);
   }
   ClearNonFiniteState();
