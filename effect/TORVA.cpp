@@ -73,15 +73,15 @@ struct DirectSections {
   void Keep(const CabinetSections<Value>& copy) { sections = copy; }
 };
 
-// Up to 192 kHz, a stereo host: both channels at once.
-struct StereoPath : DirectSections<Double2> {
+// Both channels' frames in the two lanes: the host's buffers, the DC
+// blockers and the second pass over a run of frames.
+struct TwoLaneFrames {
+  using Value = Double2;
   BasicDcBlocker<Double2>& dcBlockers;
   const double* inL;
   const double* inR;
   double* outL;
   double* outR;
-
-  static Value Pair(double left, double right) { return Double2(left, right); }
   Value DcStep(Value o) { return dcBlockers.Step(o); }
   template <class Level, class Gain>
   void Shape(int start, int n, const Value* filtered, Level level, Gain gain, bool cabinetOn) {
@@ -92,6 +92,13 @@ struct StereoPath : DirectSections<Double2> {
     outL[i] = v.Left();
     outR[i] = v.Right();
   }
+};
+
+// Up to 192 kHz, a stereo host: both channels at once.
+struct StereoPath : DirectSections<Double2>, TwoLaneFrames {
+  using Value = Double2;
+
+  static Value Pair(double left, double right) { return Double2(left, right); }
 };
 
 // Up to 192 kHz, a mono host: the first channel alone. The second output
@@ -131,7 +138,7 @@ struct MonoPath : DirectSections<double> {
 
 // Above 192 kHz: each channel's sections in double-double, one after the
 // other; the rest of the frame in two lanes.
-struct ExtendedPath {
+struct ExtendedPath : TwoLaneFrames {
   using Value = Double2;
   double fs;
   CharacterFilter& characterL;
@@ -140,11 +147,6 @@ struct ExtendedPath {
   SizeFilter& sizeR;
   MicFilter& micL;
   MicFilter& micR;
-  BasicDcBlocker<Double2>& dcBlockers;
-  const double* inL;
-  const double* inR;
-  double* outL;
-  double* outR;
 
   static Value Pair(double left, double right) { return Double2(left, right); }
   void Character(Value p, Value q) {
@@ -169,16 +171,6 @@ struct ExtendedPath {
     const double l = micL.ProcessSample(sizeL.ProcessSample(characterL.ProcessSample(x.Left())));
     const double r = micR.ProcessSample(sizeR.ProcessSample(characterR.ProcessSample(x.Right())));
     return Double2(l, r);
-  }
-  Value DcStep(Value o) { return dcBlockers.Step(o); }
-  template <class Level, class Gain>
-  void Shape(int start, int n, const Value* filtered, Level level, Gain gain, bool cabinetOn) {
-    ShapeEachFrame(*this, start, n, filtered, level, gain, cabinetOn);
-  }
-  Value Read(int i) const { return Double2(inL[i], inR[i]); }
-  void Write(int i, Value v) {
-    outL[i] = v.Left();
-    outR[i] = v.Right();
   }
 };
 
@@ -287,9 +279,14 @@ void TORVA::ProcessBlock(double** inputs, double** outputs, int frames) {
   const bool mono = realisation == SectionRealisation::kDirect && right && !right->connected;
   Arrange(realisation, mono ? Layout::kMono : Layout::kStereo);
   if (realisation == SectionRealisation::kExtended) {
-    ExtendedPath path{fs,          characterFilterL, characterFilterR, sizeFilterL,
-                      sizeFilterR, micFilterL,       micFilterR,       stereoDcBlockers_,
-                      inputs[0],   inputs[1],        outputs[0],       outputs[1]};
+    ExtendedPath path{{stereoDcBlockers_, inputs[0], inputs[1], outputs[0], outputs[1]},
+                      fs,
+                      characterFilterL,
+                      characterFilterR,
+                      sizeFilterL,
+                      sizeFilterR,
+                      micFilterL,
+                      micFilterR};
     Run(path, frames, cabinetOn);
   } else if (mono) {
     ratePowers_.Set(fs);
@@ -298,11 +295,7 @@ void TORVA::ProcessBlock(double** inputs, double** outputs, int frames) {
   } else {
     ratePowers_.Set(fs);
     StereoPath path{{ratePowers_, stereoSections_},
-                    stereoDcBlockers_,
-                    inputs[0],
-                    inputs[1],
-                    outputs[0],
-                    outputs[1]};
+                    {stereoDcBlockers_, inputs[0], inputs[1], outputs[0], outputs[1]}};
     Run(path, frames, cabinetOn);
   }
   ClearNonFiniteState();
