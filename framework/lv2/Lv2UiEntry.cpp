@@ -7,6 +7,7 @@
 #include <lv2/core/lv2.h>
 #include <lv2/ui/ui.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -89,19 +90,35 @@ class Lv2UiSession : public Lv2UiHostLink {
     if (touch_)
       touch_->touch(touch_->handle, firstControlPort_ + static_cast<uint32_t>(index), grabbed);
   }
+  // Sizes go both ways in the units the host's toolkit counts in (GTK 3
+  // hosts at a window scale of 2 count in units of two pixels).
   bool ResizeEditor(int width, int height) override {
-    return resize_ && resize_->ui_resize && resize_->ui_resize(resize_->handle, width, height) == 0;
+    if (!resize_ || !resize_->ui_resize) return false;
+    const int unit = HostUnitPixels();
+    return resize_->ui_resize(resize_->handle, (width + unit / 2) / unit,
+                              (height + unit / 2) / unit) == 0;
   }
 
   // The host resizes the UI: the editor fits itself into the new size.
   int HostResize(int width, int height) {
     IEditorLink* editor = mirror_ ? mirror_->WindowEditor() : nullptr;
     if (!editor || width <= 0 || height <= 0) return 1;
-    editor->SetWindowSize(width, height);
+    const int unit = HostUnitPixels();
+    if (width > kMaxHostSide || height > kMaxHostSide) return 1;
+    editor->SetWindowSize(width * unit, height * unit);
     return 0;
   }
 
  private:
+  // Beyond any screen; a larger size from a host is refused before it is
+  // multiplied.
+  static constexpr int kMaxHostSide = 1 << 16;
+
+  int HostUnitPixels() const {
+    const IEditorLink* editor = mirror_ ? mirror_->WindowEditor() : nullptr;
+    return editor ? std::max(1, editor->HostUnitPixels()) : 1;
+  }
+
   LV2UI_Write_Function write_;
   LV2UI_Controller controller_;
   const LV2UI_Resize* resize_;

@@ -53,6 +53,12 @@ class IEditorLink {
   // Any thread: the window's size now.
   virtual int WindowWidth() const { return EditorWindowWidth(); }
   virtual int WindowHeight() const { return EditorWindowHeight(); }
+  // Host user-interface thread: window pixels per unit of the sizes the
+  // host's toolkit counts in, for a window embedded in it; a whole number,
+  // 1 unless the toolkit scales its widgets (GTK 3 at a window scale of 2
+  // counts in units of two pixels, and takes a size it is told as that many
+  // of its units). Known once the window is opened into its parent.
+  virtual int HostUnitPixels() const { return 1; }
 
   // Any thread. True only when this editor can open a window inside a host
   // window; the bindings announce an editor to the host only then, so that a

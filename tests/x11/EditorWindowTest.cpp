@@ -17,6 +17,7 @@
 
 #include "effect/TorvaIdentity.h"
 #include "tests/common/x11/ClapEditorHost.h"
+#include "tests/common/x11/GtkHostStandIn.h"
 #include "tests/common/x11/Lv2EditorHost.h"
 #include "tests/common/x11/X11TestHost.h"
 
@@ -793,6 +794,73 @@ TEST_P(Lv2EditorTest, EditsLeaveAsPortWritesAndPortEventsMoveTheEditor) {
   PumpFor(*host, display, 100);
   EXPECT_TRUE(Lv2().TakeWrites().empty()) << "a port event is not echoed";
   ExpectShowsHostValues(*host, editor, "after port events");
+}
+
+// A GTK 3 host counts the size of a window it embeds (its size hints, the
+// sizes ui:resize carries) in its own units, at a window scale of 2 units of
+// two pixels, and makes the window that many times what it is told. The
+// editor at Xft.dpi 192 is 1404 x 872 pixels: a Qt host (no GTK window) and
+// a GTK host at scale 1 are told that, a GTK host at scale 2 half of it.
+TEST_P(Lv2EditorTest, AGtkHostIsToldSizesInItsOwnUnits) {
+  struct Resources {
+    HostDisplay& d;
+    ~Resources() { d.SetResources(nullptr); }
+  } restore{display};
+  display.SetResources("Xft.antialias:\t1\nXft.dpi:\t192\n");
+  reference.SetScale(2.0);
+  struct Case {
+    const char* host;
+    bool gtk;
+    int scale;
+    int toldWidth, toldHeight;
+  };
+  const Case cases[] = {
+      {"Qt", false, 1, 2 * kEditorWidth, 2 * kEditorHeight},
+      {"GTK at scale 1", true, 1, 2 * kEditorWidth, 2 * kEditorHeight},
+      {"GTK at scale 2", true, 2, kEditorWidth, kEditorHeight},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host);
+    const XWindow socket = display.CreateHostWindow(2 * kEditorWidth, 2 * kEditorHeight);
+    std::unique_ptr<GtkHostStandIn> gtk;
+    if (c.gtk) gtk = std::make_unique<GtkHostStandIn>(socket, c.scale);
+    host = NewHost(&frame);
+    const XWindow editor = OpenEditor(*host, socket);
+    ASSERT_NE(editor, 0u);
+    EXPECT_EQ(Lv2().ResizedWidth(), c.toldWidth) << "ui:resize";
+    EXPECT_EQ(Lv2().ResizedHeight(), c.toldHeight);
+    int w = 0, h = 0;
+    EXPECT_EQ(display.BaseSizeHint(editor, &w, &h), c.gtk) << "size hints only for a toolkit";
+    if (c.gtk) {
+      EXPECT_EQ(w, c.toldWidth) << "size hints";
+      EXPECT_EQ(h, c.toldHeight);
+    }
+    display.WindowSize(editor, &w, &h);
+    EXPECT_EQ(w, 2 * kEditorWidth) << "the window itself in pixels";
+    EXPECT_EQ(h, 2 * kEditorHeight);
+    if (c.scale == 2) {
+      // GTK's socket sizes the window in its units after sizing itself, and
+      // may not follow with pixels: the window fills the socket all the same.
+      display.ResizeWindow(editor, kEditorWidth, kEditorHeight);
+      PumpFor(*host, display, 200);
+      display.WindowSize(editor, &w, &h);
+      EXPECT_EQ(w, 2 * kEditorWidth) << "after the socket sized it in units";
+      EXPECT_EQ(h, 2 * kEditorHeight);
+      EXPECT_EQ(
+          CountDifferences(display.ReadPixels(editor, w, h), reference.Pixels(HostValues(*host))),
+          0);
+      // The host's own ui:resize call speaks its units too.
+      host->HostResized(600, 373);
+      PumpFor(*host, display, 100);
+      display.WindowSize(editor, &w, &h);
+      EXPECT_EQ(w, 1200) << "resized by the host";
+      EXPECT_EQ(h, 746);
+    }
+    host->Close();
+    host.reset();
+    gtk.reset();
+    display.DestroyWindow(socket);
+  }
 }
 
 // Port events no host should send leave the editor showing what the effect

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <dlfcn.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -120,6 +121,43 @@ double SystemScale(Display* d) {
   return 0.0;
 }
 
+// Window pixels per unit of the host's toolkit, for a parent window the
+// host made with GTK 3 (a GdkWindow of this process): the window scale GDK
+// has for it (GDK_SCALE, or the desktop's setting). GTK counts an embedded
+// window's size hints, and the sizes an LV2 UI reports, in those units, and
+// makes the window that many times as large. Looked up by name in the
+// process, so a host without GTK 3 (Qt, GTK 2, none) loads nothing and
+// counts in pixels: 0 then, for "not a toolkit window".
+int ToolkitUnitPixels(::Window parent) {
+  using DisplayGetDefault = void* (*)();
+  using LookupForDisplay = void* (*)(void*, unsigned long);
+  using ScaleFactor = int (*)(void*);
+  const auto getDefault =
+      reinterpret_cast<DisplayGetDefault>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+  const auto lookup =
+      reinterpret_cast<LookupForDisplay>(dlsym(RTLD_DEFAULT, "gdk_x11_window_lookup_for_display"));
+  const auto scaleOf =
+      reinterpret_cast<ScaleFactor>(dlsym(RTLD_DEFAULT, "gdk_window_get_scale_factor"));
+  if (!getDefault || !lookup || !scaleOf) return 0;
+  void* display = getDefault();
+  void* window = display ? lookup(display, parent) : nullptr;
+  if (!window) return 0;
+  const int scale = scaleOf(window);
+  return scale >= 1 && scale <= 8 ? scale : 1;
+}
+
+// Tells an embedder that reads the window's size hints (GTK's socket does)
+// the size the editor asks for, in the embedder's units.
+void TellSizeHints(Display* d, ::Window window, int width, int height, int unitPixels) {
+  XSizeHints* hints = XAllocSizeHints();
+  if (!hints) return;
+  hints->flags = PBaseSize;
+  hints->base_width = std::max(1, (width + unitPixels / 2) / unitPixels);
+  hints->base_height = std::max(1, (height + unitPixels / 2) / unitPixels);
+  XSetWMNormalHints(d, window, hints);
+  XFree(hints);
+}
+
 // The double-click box and time of the Windows defaults (4 x 4 pixels,
 // 500 ms), which X leaves to each toolkit.
 constexpr int kDoubleClickDistance = 2;
@@ -149,6 +187,8 @@ struct IGraphicsX11::Window {
   Cursor blankCursor = 0;
   int width = 0, height = 0;              // the window's size as last made or reported
   int parentWidth = 0, parentHeight = 0;  // the parent's, likewise
+  int toolkitUnitPixels = 0;              // the parent's toolkit's unit; 0: no toolkit's window
+  int hintedWidth = 0, hintedHeight = 0;  // the size in the size hints, in pixels
   bool destroyed = false;                 // the server destroyed it with the host's window
   bool leaveTracked = false;              // a hover was routed; the next leave is routed too
   // The last left press, for double clicks; a double click clears it.
@@ -207,6 +247,9 @@ void* IGraphicsX11::OpenEditorWindow(void* parentWindow) {
   w->display = XOpenDisplay(nullptr);
   if (!w->display) return nullptr;
   Display* d = w->display;
+  // Known before the first size is told to the host.
+  w->toolkitUnitPixels = ToolkitUnitPixels(parent);
+  hostUnitPixels_ = std::max(1, w->toolkitUnitPixels);
   if (const double scale = SystemScale(d); scale > 0.0) FollowSystemScale(scale);
   {
     ErrorTrap trap(d);
@@ -253,6 +296,11 @@ void* IGraphicsX11::OpenEditorWindow(void* parentWindow) {
       XChangeProperty(d, w->window, info, info, 32, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(data), 2);
       XStoreName(d, w->window, Plugin() ? Plugin()->EffectName() : "");
+      if (w->toolkitUnitPixels > 0) {
+        w->hintedWidth = EditorWindowWidth();
+        w->hintedHeight = EditorWindowHeight();
+        TellSizeHints(d, w->window, w->hintedWidth, w->hintedHeight, w->toolkitUnitPixels);
+      }
       w->gc = XCreateGC(d, w->window, 0, nullptr);
       // The host resizing its window is a size given to the editor.
       XSelectInput(d, parent, StructureNotifyMask);
@@ -297,6 +345,13 @@ void IGraphicsX11::WindowSizeChanged() {
   if (!window_ || window_->destroyed) return;
   Window& w = *window_;
   ErrorTrap trap(w.display);
+  if (w.toolkitUnitPixels > 0 &&
+      (w.hintedWidth != EditorWindowWidth() || w.hintedHeight != EditorWindowHeight())) {
+    // Only a new size: each change makes the embedder size the window again.
+    w.hintedWidth = EditorWindowWidth();
+    w.hintedHeight = EditorWindowHeight();
+    TellSizeHints(w.display, w.window, w.hintedWidth, w.hintedHeight, w.toolkitUnitPixels);
+  }
   if (w.width != WindowWidth() || w.height != WindowHeight()) {
     XResizeWindow(w.display, w.window, static_cast<unsigned>(WindowWidth()),
                   static_cast<unsigned>(WindowHeight()));
@@ -495,6 +550,19 @@ void IGraphicsX11::HandleConfigure(const void* xevent) {
   const XConfigureEvent& e = static_cast<const XEvent*>(xevent)->xconfigure;
   Window& w = *window_;
   if (e.width == w.width && e.height == w.height) return;
+  const int unit = w.toolkitUnitPixels;
+  if (unit > 1 && std::abs(e.width * unit - w.parentWidth) <= unit &&
+      std::abs(e.height * unit - w.parentHeight) <= unit) {
+    // GTK's socket sizes the window it embeds in its own units after it
+    // resized itself, and does not always follow with the size in pixels:
+    // the window fills the socket's window, as asked.
+    w.width = w.parentWidth;
+    w.height = w.parentHeight;
+    XResizeWindow(w.display, w.window, static_cast<unsigned>(w.width),
+                  static_cast<unsigned>(w.height));
+    SetWindowSize(w.width, w.height);
+    return;
+  }
   w.width = e.width;
   w.height = e.height;
   SetWindowSize(e.width, e.height);

@@ -13,7 +13,8 @@
 // published one: GDK_SCALE, then the Xft.dpi resource over 96 dpi),
 // repainted from the drawing surface by a redraw check at the editor's frame
 // rate, with the mouse and the wheel routed like the Windows editor's. It
-// fills whatever size the host gives it or the window it is in. The keyboard
+// fills whatever size the host gives it or the window it is in. A host whose
+// toolkit scales its widgets (GTK 3) is told sizes in its own units. The keyboard
 // stays with the host: the window never takes the focus, and keys pressed
 // over it reach the host's focused window as the host reads them.
 //
@@ -55,6 +56,8 @@ class IGraphicsX11 : public IGraphics, public IHostDrivenEditor {
   bool HasWindowBackend() const override { return true; }
   void HideCursorForDrag() override;
   void RestoreCursorAfterDrag() override;
+  // The host's toolkit's unit, as found when the window was last opened.
+  int HostUnitPixels() const override { return hostUnitPixels_; }
 
   // ---- IHostDrivenEditor ----
   int EventDescriptor() const override;
@@ -86,6 +89,7 @@ class IGraphicsX11 : public IGraphics, public IHostDrivenEditor {
 
   std::unique_ptr<Window> window_;
   long presentCount_ = 0;
+  int hostUnitPixels_ = 1;
   std::chrono::steady_clock::time_point lastTick_{};
 
   std::thread standIn_;

@@ -192,6 +192,17 @@ XWindow HostDisplay::FocusWindow() {
   return focus;
 }
 
+bool HostDisplay::BaseSizeHint(XWindow window, int* width, int* height) {
+  XSizeHints hints = {};
+  long supplied = 0;
+  if (!XGetWMNormalHints(display_, window, &hints, &supplied) || !(hints.flags & PBaseSize)) {
+    return false;
+  }
+  *width = hints.base_width;
+  *height = hints.base_height;
+  return true;
+}
+
 bool HostDisplay::XEmbedInfo(XWindow window, long* version, long* flags) {
   const Atom info = XInternAtom(display_, "_XEMBED_INFO", False);
   Atom type = 0;
