@@ -323,6 +323,29 @@ TEST_P(EditorWindowTest, AWindowOfAnySizeIsPaintedWholeAndKeepsTheGearing) {
       << host->Name() << ", after the drag";
 }
 
+// Some hosts size their window after the editor's with a margin of their
+// own (Ardour's VST2 frame is 6 pixels taller than the editor): an editor
+// that fills its window must not chase such a host without end, and settles
+// at the size it asks for.
+TEST_P(EditorWindowTest, AHostWindowThatFollowsTheEditorWithAMarginSettles) {
+  host = NewHost(&frame);
+  const XWindow editor = OpenEditor(*host, parent);
+  ASSERT_NE(editor, 0u);
+  int w = 0, h = 0;
+  for (int round = 0; round < 20; ++round) {
+    display.WindowSize(editor, &w, &h);
+    display.ResizeWindow(parent, w, h + 6);
+    PumpFor(*host, display, 30);
+  }
+  display.WindowSize(editor, &w, &h);
+  EXPECT_EQ(w, kEditorWidth) << host->Name();
+  EXPECT_EQ(h, kEditorHeight) << host->Name();
+  int pw = 0, ph = 0;
+  display.WindowSize(parent, &pw, &ph);
+  EXPECT_EQ(ph, kEditorHeight + 6) << host->Name();
+  ExpectShowsHostValues(*host, editor, "settled");
+}
+
 // The grip in the corner resizes the editor at its aspect ratio through the
 // host's own call; the host's window and the editor's follow, and the next
 // editor opens at that size.

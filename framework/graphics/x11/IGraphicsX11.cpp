@@ -175,6 +175,10 @@ constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask |
 // smaller one is a container the host has not sized yet.
 constexpr int kParentShareAtOpen = 2;
 
+// How often a parent may come back with the same gap right after the
+// editor followed it before it is taken for a host that follows the editor.
+constexpr int kChaseRounds = 2;
+
 }  // namespace
 
 struct IGraphicsX11::Window {
@@ -189,8 +193,15 @@ struct IGraphicsX11::Window {
   int parentWidth = 0, parentHeight = 0;  // the parent's, likewise
   int toolkitUnitPixels = 0;              // the parent's toolkit's unit; 0: no toolkit's window
   int hintedWidth = 0, hintedHeight = 0;  // the size in the size hints, in pixels
-  bool destroyed = false;                 // the server destroyed it with the host's window
-  bool leaveTracked = false;              // a hover was routed; the next leave is routed too
+  // Following the parent's size: the gap the parent had when the editor
+  // last followed it, how often in a row it came back the same, and whether
+  // the parent was found to follow the editor instead.
+  bool followedParent = false;
+  int followGapWidth = 0, followGapHeight = 0;
+  int sameGapFollows = 0;
+  bool parentFollowsChild = false;
+  bool destroyed = false;     // the server destroyed it with the host's window
+  bool leaveTracked = false;  // a hover was routed; the next leave is routed too
   // The last left press, for double clicks; a double click clears it.
   Time lastPressTime = 0;
   int lastPressX = 0, lastPressY = 0;
@@ -575,6 +586,24 @@ void IGraphicsX11::HandleParentConfigure(const void* xevent) {
   if (e.width == w.parentWidth && e.height == w.parentHeight) return;
   w.parentWidth = e.width;
   w.parentHeight = e.height;
+  if (w.parentFollowsChild) return;
+  // A host that sizes its window after the editor's, with a margin of its
+  // own (Ardour's VST2 frame, 6 pixels taller), answers every step the
+  // editor takes towards it with another, without end. The same gap again
+  // right after the editor followed is such a host: from then on the editor
+  // keeps the size it asks for, and the host's window settles around it.
+  const int gapWidth = e.width - w.width, gapHeight = e.height - w.height;
+  const bool sameGap = w.followedParent && (gapWidth != 0 || gapHeight != 0) &&
+                       gapWidth == w.followGapWidth && gapHeight == w.followGapHeight;
+  w.sameGapFollows = sameGap ? w.sameGapFollows + 1 : 0;
+  if (w.sameGapFollows >= kChaseRounds) {
+    w.parentFollowsChild = true;
+    SetWindowSize(EditorWindowWidth(), EditorWindowHeight());
+    return;
+  }
+  w.followedParent = true;
+  w.followGapWidth = gapWidth;
+  w.followGapHeight = gapHeight;
   SetWindowSize(e.width, e.height);
 }
 
