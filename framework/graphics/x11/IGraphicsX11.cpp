@@ -127,18 +127,25 @@ double SystemScale(Display* d) {
 // window's size hints, and the sizes an LV2 UI reports, in those units, and
 // makes the window that many times as large. Looked up by name in the
 // process, so a host without GTK 3 (Qt, GTK 2, none) loads nothing and
-// counts in pixels: 0 then, for "not a toolkit window".
+// counts in pixels: 0 then, for "not a toolkit window". All three functions
+// must come from one library: a GTK 2 host that also loaded GTK 3 has two
+// of some of them.
 int ToolkitUnitPixels(::Window parent) {
   using DisplayGetDefault = void* (*)();
   using LookupForDisplay = void* (*)(void*, unsigned long);
   using ScaleFactor = int (*)(void*);
-  const auto getDefault =
-      reinterpret_cast<DisplayGetDefault>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
-  const auto lookup =
-      reinterpret_cast<LookupForDisplay>(dlsym(RTLD_DEFAULT, "gdk_x11_window_lookup_for_display"));
-  const auto scaleOf =
-      reinterpret_cast<ScaleFactor>(dlsym(RTLD_DEFAULT, "gdk_window_get_scale_factor"));
-  if (!getDefault || !lookup || !scaleOf) return 0;
+  void* const symbols[] = {dlsym(RTLD_DEFAULT, "gdk_display_get_default"),
+                           dlsym(RTLD_DEFAULT, "gdk_x11_window_lookup_for_display"),
+                           dlsym(RTLD_DEFAULT, "gdk_window_get_scale_factor")};
+  void* library = nullptr;
+  for (void* symbol : symbols) {
+    Dl_info info;
+    if (!symbol || !dladdr(symbol, &info) || (library && info.dli_fbase != library)) return 0;
+    library = info.dli_fbase;
+  }
+  const auto getDefault = reinterpret_cast<DisplayGetDefault>(symbols[0]);
+  const auto lookup = reinterpret_cast<LookupForDisplay>(symbols[1]);
+  const auto scaleOf = reinterpret_cast<ScaleFactor>(symbols[2]);
   void* display = getDefault();
   void* window = display ? lookup(display, parent) : nullptr;
   if (!window) return 0;
