@@ -4,10 +4,14 @@
 // only link to the plug-in (port_event in, write_function out).
 //
 // Threads: every callback runs on the host's user-interface thread.
+#include <lv2/atom/atom.h>
 #include <lv2/core/lv2.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -30,6 +34,28 @@ const void* FindFeature(const LV2_Feature* const* features, const char* uri) {
   return nullptr;
 }
 
+// The scale the host draws its own interface at (ui:scaleFactor among the
+// options, a float; Ardour passes its interface scale), 0 when it gives
+// none or none that is usable.
+double HostScaleFactor(const LV2_Feature* const* features) {
+  const auto* map = static_cast<const LV2_URID_Map*>(FindFeature(features, LV2_URID__map));
+  const auto* options =
+      static_cast<const LV2_Options_Option*>(FindFeature(features, LV2_OPTIONS__options));
+  if (!map || !map->map || !options) return 0.0;
+  const LV2_URID scaleFactor = map->map(map->handle, LV2_UI__scaleFactor);
+  const LV2_URID atomFloat = map->map(map->handle, LV2_ATOM__Float);
+  // The list ends with an option whose key and value are zero.
+  for (const LV2_Options_Option* o = options; o->key != 0 || o->value; ++o) {
+    if (o->key != scaleFactor || o->type != atomFloat || o->size != sizeof(float) || !o->value) {
+      continue;
+    }
+    float value;
+    std::memcpy(&value, o->value, sizeof value);
+    return std::isfinite(value) && value > 0.0f ? double(value) : 0.0;
+  }
+  return 0.0;
+}
+
 // One open UI: the host's callbacks, the mirror and its editor window.
 class Lv2UiSession : public Lv2UiHostLink {
  public:
@@ -50,15 +76,16 @@ class Lv2UiSession : public Lv2UiHostLink {
     }
   }
 
-  // Makes the mirror and opens its editor in `parent`; the editor's window,
-  // or null.
-  void* Open(void* parent) {
+  // Makes the mirror and opens its editor in `parent`, at the host's scale
+  // when it tells one (0: the screen's); the editor's window, or null.
+  void* Open(void* parent, double hostScale) {
     {
       ProcessLockGuard creation(ModuleCreationLock());
       mirror_.reset(CreatePluginInstance(this));
     }
     IEditorLink* editor = mirror_->WindowEditor();
     if (!editor) return nullptr;
+    if (hostScale > 0.0) editor->SetEditorScale(hostScale);
     void* window = editor->OpenEditorWindow(parent);
     if (!window) return nullptr;
     mirror_->EditorOpened();
@@ -146,7 +173,7 @@ LV2UI_Handle Instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
     auto session = std::make_unique<Lv2UiSession>(
         write, controller, static_cast<const LV2UI_Resize*>(FindFeature(features, LV2_UI__resize)),
         static_cast<const LV2UI_Touch*>(FindFeature(features, LV2_UI__touch)), layout);
-    void* window = session->Open(parent);
+    void* window = session->Open(parent, HostScaleFactor(features));
     if (!window) return nullptr;
     *widget = window;
     return session.release();

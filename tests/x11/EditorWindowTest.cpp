@@ -886,6 +886,48 @@ TEST_P(Lv2EditorTest, AGtkHostIsToldSizesInItsOwnUnits) {
   }
 }
 
+// A host that draws its own interface scaled tells the UI its scale
+// (ui:scaleFactor, as Ardour at 200 % does): the editor opens at that scale
+// whatever the screen publishes, asks for the size that goes with it, and
+// shows the editor drawn at that scale.
+TEST_P(Lv2EditorTest, TheHostsScaleFactorSizesTheEditor) {
+  struct Case {
+    float hostScale;
+    int width, height;
+  };
+  const Case cases[] = {
+      {2.0f, 2 * kEditorWidth, 2 * kEditorHeight},
+      {1.5f, 1053, 654},
+      {0.0f, kEditorWidth, kEditorHeight},  // none told: the screen's (1 here)
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hostScale);
+    // A host's window before it heard the UI's size, sized on ui:resize.
+    const XWindow socket = display.CreateHostWindow(100, 100);
+    host = NewHost(&frame);
+    host->resizeRequest = [&](int width, int height) {
+      display.ResizeWindow(socket, width, height);
+      return true;
+    };
+    Lv2().hostScale = c.hostScale;
+    const XWindow editor = OpenEditor(*host, socket);
+    ASSERT_NE(editor, 0u);
+    EXPECT_EQ(Lv2().ResizedWidth(), c.width) << "ui:resize";
+    EXPECT_EQ(Lv2().ResizedHeight(), c.height);
+    int w = 0, h = 0;
+    display.WindowSize(editor, &w, &h);
+    EXPECT_EQ(w, c.width);
+    EXPECT_EQ(h, c.height);
+    reference.SetWindowSize(c.width, c.height);
+    EXPECT_EQ(CountDifferences(display.ReadPixels(editor, c.width, c.height),
+                               reference.Pixels(HostValues(*host))),
+              0);
+    host->Close();
+    host.reset();
+    display.DestroyWindow(socket);
+  }
+}
+
 // Port events no host should send leave the editor showing what the effect
 // would apply: clamped, rounded or refused values; other formats, sizes and
 // ports are ignored.

@@ -1,6 +1,8 @@
 #include "tests/common/x11/Lv2EditorHost.h"
 
+#include <lv2/atom/atom.h>
 #include <lv2/core/lv2.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
 
 #include <cstring>
@@ -19,6 +21,7 @@ Lv2EditorHost::Lv2EditorHost()
     : library_(kBundle + "TORVA_ui.so"),
       resize_{this, &Resize},
       touch_{this, &TouchPort},
+      map_{this, &MapUri},
       ranges_(CreatePluginInstance(nullptr)) {
   using Entry = const LV2UI_Descriptor* (*)(uint32_t);
   if (auto entry = reinterpret_cast<Entry>(library_.Symbol("lv2ui_descriptor"))) {
@@ -44,7 +47,19 @@ bool Lv2EditorHost::Open(XWindow parent) {
   const LV2_Feature resizeFeature{LV2_UI__resize, &resize_};
   const LV2_Feature touchFeature{LV2_UI__touch, &touch_};
   const LV2_Feature idleFeature{LV2_UI__idleInterface, nullptr};
-  const LV2_Feature* features[] = {&parentFeature, &resizeFeature, &touchFeature, &idleFeature,
+  const LV2_Feature mapFeature{LV2_URID__map, &map_};
+  // Options as Ardour gives them: the interface scale among others.
+  const float sampleRate = 48000.0f;
+  const LV2_Options_Option options[] = {
+      {LV2_OPTIONS_INSTANCE, 0, MapUri(this, "http://lv2plug.in/ns/ext/parameters#sampleRate"),
+       sizeof(float), MapUri(this, LV2_ATOM__Float), &sampleRate},
+      {LV2_OPTIONS_INSTANCE, 0, MapUri(this, LV2_UI__scaleFactor), sizeof(float),
+       MapUri(this, LV2_ATOM__Float), &hostScale},
+      {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+  const LV2_Feature optionsFeature{LV2_OPTIONS__options, const_cast<LV2_Options_Option*>(options)};
+  const LV2_Feature* features[] = {&parentFeature, &resizeFeature,
+                                   &touchFeature,  &idleFeature,
+                                   &mapFeature,    hostScale > 0.0f ? &optionsFeature : nullptr,
                                    nullptr};
   widget_ = nullptr;
   ui_ = descriptor_->instantiate(descriptor_, (kPrefix + "stereo").c_str(), kBundle.c_str(), &Write,
@@ -55,6 +70,15 @@ bool Lv2EditorHost::Open(XWindow parent) {
                             &ports_[i]);
   }
   return true;
+}
+
+uint32_t Lv2EditorHost::MapUri(void* handle, const char* uri) {
+  auto* self = static_cast<Lv2EditorHost*>(handle);
+  for (size_t i = 0; i < self->uris_.size(); ++i) {
+    if (self->uris_[i] == uri) return static_cast<uint32_t>(i + 1);
+  }
+  self->uris_.push_back(uri);
+  return static_cast<uint32_t>(self->uris_.size());
 }
 
 bool Lv2EditorHost::TryInstantiate(XWindow parent, const char* pluginUri, Offer offer) {

@@ -6,12 +6,14 @@
 // port_event, and every write_function call recorded. The host keeps the
 // control ports' values (plain, as LV2 carries them).
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "tests/common/ModuleLibrary.h"
 #include "tests/common/x11/X11TestHost.h"
 
 #include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
 
 class IFxOffline;
 
@@ -56,6 +58,9 @@ class Lv2EditorHost : public EditorHost {
 
   std::vector<PortWrite> TakeWrites();
   std::vector<Touch> TakeTouches();
+  // The interface scale offered as ui:scaleFactor at the next Open; 0 offers
+  // no options at all.
+  float hostScale = 0.0f;
   // The last size the UI asked for through ui:resize (0 x 0: none).
   int ResizedWidth() const { return resizedWidth_; }
   int ResizedHeight() const { return resizedHeight_; }
@@ -69,10 +74,13 @@ class Lv2EditorHost : public EditorHost {
                     const void* buffer);
   static int Resize(void* handle, int width, int height);
   static void TouchPort(void* handle, uint32_t port, bool grabbed);
+  static uint32_t MapUri(void* handle, const char* uri);
 
   ModuleLibrary library_;
   LV2UI_Resize resize_;
   LV2UI_Touch touch_;
+  LV2_URID_Map map_;
+  std::vector<std::string> uris_;  // URID n is uris_[n - 1]
   const LV2UI_Descriptor* descriptor_ = nullptr;
   void* ui_ = nullptr;
   void* widget_ = nullptr;
