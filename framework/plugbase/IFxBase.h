@@ -10,6 +10,8 @@
 #include "framework/plugbase/IParamRecord.h"
 #include "framework/plugbase/IPresetSlot.h"
 #include "framework/plugbase/ParamValueForm.h"
+#include "framework/plugbase/PluginIdentity.h"
+#include "framework/plugbase/PluginShape.h"
 #include "framework/plugbase/ProcessLock.h"
 #include "framework/plugbase/StateChunk.h"
 
@@ -41,12 +43,11 @@ enum : int32_t {
 // lock, which is recursive.
 class IFxBase {
  public:
-  // Constructor thread, before any host can reach the instance. Names longer
-  // than 127 characters are cut.
-  IFxBase(const char* effectName, const char* productName, const char* makerName, uint32_t version,
-          uint32_t uniqueId, uint32_t makerCode, const char* channelConfig, int numParams,
-          int numPresets, bool doesMidi, bool doesStateChunks, bool isInstrument,
-          int32_t pluginFormat);
+  // Constructor thread, before any host can reach the instance. The effect
+  // hands its identity and shape through its binding, which adds its own
+  // format code (kPluginFormat...). Names longer than 127 characters are cut;
+  // nothing is kept that points into either record.
+  IFxBase(const PluginIdentity& identity, const PluginShape& shape, int32_t pluginFormat);
   // The binding on close; no other thread may be inside the instance.
   virtual ~IFxBase();
 
@@ -252,9 +253,9 @@ class IFxBase {
     hostCode_ = code;
     hostVersion_ = version;
   }
-  bool DoesStateChunks() const { return doesStateChunks_; }
-  bool IsInstrument() const { return isInstrument_; }
-  bool DoesMidi() const { return doesMidi_; }
+  bool DoesStateChunks() const { return doesStateChunks_ == StateStorage::Chunk; }
+  bool IsInstrument() const { return isInstrument_ == PluginRole::Instrument; }
+  bool DoesMidi() const { return doesMidi_ == MidiUse::InAndOut; }
   bool IsBypassed() const { return bypassed_; }
   void SetBypassed(bool b) { bypassed_ = b; }
   double GetSampleRate() const { return sampleRate_; }
@@ -304,9 +305,9 @@ class IFxBase {
   int32_t pluginFormat_;
   int32_t hostCode_ = -1;
   uint32_t hostVersion_ = 0;
-  bool doesStateChunks_;
-  bool isInstrument_;
-  bool doesMidi_;
+  StateStorage doesStateChunks_;
+  PluginRole isInstrument_;
+  MidiUse doesMidi_;
   bool bypassed_ = false;
   enum class RunStage { Stopped, Processing };
   RunStage runStage_ = RunStage::Stopped;

@@ -7,6 +7,7 @@
 #include "framework/graphics/IControl.h"
 #include "framework/graphics/IGraphicsOffscreen.h"
 #include "framework/offline/IFxOffline.h"
+#include "tests/common/ProbeIdentity.h"
 
 // A plug-in that writes every call the editor makes into it to one log:
 // "B<i>" begin edit, "S<i>=<v>" value from the editor, "E<i>" end edit,
@@ -14,10 +15,7 @@
 class EditPlugin : public IFxOffline {
  public:
   explicit EditPlugin(std::string* log, int32_t format = kPluginFormatVST2)
-      : IFxOffline(nullptr, "Edit", "", "Maker", 0x10000, 0x45444954, 0x4D4B5221, "2-2", 3, 1,
-                   false, false, false),
-        log_(log),
-        format_(format) {
+      : IFxOffline(nullptr, kProbeIdentity, ProbeShape("2-2", 3, 1)), log_(log), format_(format) {
     for (int i = 0; i < NumParams(); ++i) {
       GetParam(i)->SetUpNumeric("P", 5.0, 0.0, 10.0, 0.1, "", "", 1.0);
     }

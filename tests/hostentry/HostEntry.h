@@ -13,6 +13,7 @@
 #include "framework/graphics/IControl.h"
 #include "framework/graphics/IGraphicsOffscreen.h"
 #include "framework/plugbase/IFxBase.h"
+#include "tests/common/ProbeIdentity.h"
 
 namespace hostentry {
 
@@ -34,8 +35,7 @@ template <class B>
 class CountingEffect : public B {
  public:
   explicit CountingEffect(typename B::HostArgument host)
-      : B(host, "Entry", "", "Maker", 0x00010000, 0x456E7472, 0x4D616B72, "1-1 2-2", kNumParams, 1,
-          false, false, false) {
+      : B(host, kProbeIdentity, ProbeShape("1-1 2-2", kNumParams, 1)) {
     this->GetParam(kKnob)->SetUpNumeric("Knob", 5.0, 0.0, 10.0, 0.1, "", "", 1.0);
     this->GetParam(kSteps)->SetUpInteger("Steps", 1.0, 0.0, 4.0, "", "");
     auto* editor = new IGraphicsOffscreen(this, 20, 10, 25);

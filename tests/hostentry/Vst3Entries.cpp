@@ -1,6 +1,5 @@
 // The VST3 binding's ways in: a parameter queue in a processed block, and
 // the controller's setParamNormalized with no audio running.
-#include "framework/plugbase/PluginIdentity.h"
 #include "framework/vst3/IFxVST3.h"
 #include "tests/hostentry/HostEntry.h"
 #include "tests/common/vst3/HostObjects.h"
@@ -132,8 +131,4 @@ IFxVST3* CreatePluginInstance(IFxVST3::HostArgument host) {
   return new hostentry::Vst3Effect(host);
 }
 
-const PluginIdentity& ModulePluginIdentity() {
-  static constexpr PluginIdentity entry = {"Entry",    "",         "Maker",    "",     "",
-                                           0x00010000, 0x456E7472, 0x4D616B72, {1, 2}, "Fx"};
-  return entry;
-}
+const PluginIdentity& ModulePluginIdentity() { return kProbeIdentity; }
