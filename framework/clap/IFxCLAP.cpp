@@ -89,7 +89,7 @@ const void* ClapPluginCallbacks::get_extension(const clap_plugin* p, const char*
 // ---------------------------------------------------------------- life cycle
 
 IFxCLAP::IFxCLAP(HostArgument host, const PluginIdentity& identity, const PluginShape& shape)
-    : IFxBase(identity, shape, kPluginFormatCLAP), host_(host) {
+    : IFxBase(identity, shape, PluginFormat::CLAP), host_(host) {
   plugin_ = clap_plugin{&ClapPluginDescriptor(),
                         this,
                         ClapPluginCallbacks::init,

@@ -14,7 +14,7 @@ constexpr float kUnapplied = std::numeric_limits<float>::quiet_NaN();
 }  // namespace
 
 IFxLV2::IFxLV2(HostArgument host, const PluginIdentity& identity, const PluginShape& shape)
-    : IFxBase(identity, shape, kPluginFormatLV2), link_(host) {
+    : IFxBase(identity, shape, PluginFormat::LV2), link_(host) {
   SetBlockSize(kDefaultBlockSize);
   audioIn_.assign(2, nullptr);
   audioOut_.assign(2, nullptr);

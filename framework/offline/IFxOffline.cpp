@@ -1,7 +1,7 @@
 #include "framework/offline/IFxOffline.h"
 
 IFxOffline::IFxOffline(HostArgument, const PluginIdentity& identity, const PluginShape& shape)
-    : IFxBase(identity, shape, kPluginFormatOffline) {}
+    : IFxBase(identity, shape, PluginFormat::Offline) {}
 
 // A second Prepare ends the processing the first one began and begins anew,
 // as a host that changes its set-up does.

@@ -11,7 +11,8 @@
 #include "framework/plugbase/HostLimits.h"
 #include "framework/plugbase/Trace.h"
 
-IFxBase::IFxBase(const PluginIdentity& identity, const PluginShape& shape, int32_t pluginFormat)
+IFxBase::IFxBase(const PluginIdentity& identity, const PluginShape& shape,
+                 PluginFormat pluginFormat)
     : uniqueId_(identity.uniqueId),
       makerCode_(identity.makerCode),
       version_(identity.version),

@@ -10,6 +10,7 @@
 #include "framework/plugbase/IParamRecord.h"
 #include "framework/plugbase/IPresetSlot.h"
 #include "framework/plugbase/ParamValueForm.h"
+#include "framework/plugbase/PluginFormat.h"
 #include "framework/plugbase/PluginIdentity.h"
 #include "framework/plugbase/PluginShape.h"
 #include "framework/plugbase/ProcessLock.h"
@@ -21,16 +22,6 @@ class IHostDrivenEditor;
 // Whether a format's stored state carries the host-bypass flag after the
 // parameter state (VST3, CLAP) or not (VST2 programs and banks).
 enum class BypassField { Absent, Int32 };
-
-// Plug-in format codes, one per binding; GetPluginFormat answers the
-// instance's (the editor reads it).
-enum : int32_t {
-  kPluginFormatVST2 = 0,
-  kPluginFormatVST3 = 1,
-  kPluginFormatCLAP = 2,
-  kPluginFormatLV2 = 3,
-  kPluginFormatOffline = 4,
-};
 
 // The format-independent plug-in base: identity, parameters, presets, channel
 // configurations and records, the processing lock and the editor. A binding
@@ -45,9 +36,9 @@ class IFxBase {
  public:
   // Constructor thread, before any host can reach the instance. The effect
   // hands its identity and shape through its binding, which adds its own
-  // format code (kPluginFormat...). Names longer than 127 characters are cut;
+  // PluginFormat. Names longer than 127 characters are cut;
   // nothing is kept that points into either record.
-  IFxBase(const PluginIdentity& identity, const PluginShape& shape, int32_t pluginFormat);
+  IFxBase(const PluginIdentity& identity, const PluginShape& shape, PluginFormat pluginFormat);
   // The binding on close; no other thread may be inside the instance.
   virtual ~IFxBase();
 
@@ -112,7 +103,7 @@ class IFxBase {
   virtual void GetTimeSignature(int* numerator, int* denominator);
   virtual void GetTransportInfo(ITransportInfo*) {}
   virtual int32_t GetHost() { return hostCode_; }
-  virtual int32_t GetPluginFormat() { return pluginFormat_; }
+  virtual PluginFormat GetPluginFormat() { return pluginFormat_; }
   // The editor window's new size in screen pixels (its logical size times its
   // scale): the binding tells the host. Editor thread.
   virtual void UpdateEditorSize(int width, int height) = 0;
@@ -302,7 +293,7 @@ class IFxBase {
   uint32_t uniqueId_;
   uint32_t makerCode_;
   uint32_t version_;
-  int32_t pluginFormat_;
+  PluginFormat pluginFormat_;
   int32_t hostCode_ = -1;
   uint32_t hostVersion_ = 0;
   StateStorage doesStateChunks_;

@@ -24,7 +24,7 @@ static_assert(kTransportMask == 0x3E00, "transport request mask");
 }  // namespace
 
 IFxVST::IFxVST(HostArgument host, const PluginIdentity& identity, const PluginShape& shape)
-    : IFxBase(identity, shape, kPluginFormatVST2), host_(host) {
+    : IFxBase(identity, shape, PluginFormat::VST2), host_(host) {
   effect_.magic = kEffectMagic;
   effect_.dispatcher = &IFxVST::VSTDispatcher;
   effect_.process = &IFxVST::VSTProcess;

@@ -32,7 +32,7 @@ double** ChannelBuffers<double>(const AudioBusBuffers& bus) {
 }  // namespace
 
 IFxVST3::IFxVST3(HostArgument, const PluginIdentity& identity, const PluginShape& shape)
-    : IFxBase(identity, shape, kPluginFormatVST3),
+    : IFxBase(identity, shape, PluginFormat::VST3),
       setup_{kRealtime, kSample32, kDefaultBlockSize, 44100.0},
       context_(),
       programList_(kProgramSelectParamId, "Factory Presets") {

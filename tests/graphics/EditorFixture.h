@@ -14,7 +14,7 @@
 // "M<i>@x,y" host context menu. Three parameters 0..10.
 class EditPlugin : public IFxOffline {
  public:
-  explicit EditPlugin(std::string* log, int32_t format = kPluginFormatVST2)
+  explicit EditPlugin(std::string* log, PluginFormat format = PluginFormat::VST2)
       : IFxOffline(nullptr, kProbeIdentity, ProbeShape("2-2", 3, 1)), log_(log), format_(format) {
     for (int i = 0; i < NumParams(); ++i) {
       GetParam(i)->SetUpNumeric("P", 5.0, 0.0, 10.0, 0.1, "", "", 1.0);
@@ -31,11 +31,11 @@ class EditPlugin : public IFxOffline {
   void ShowHostContextMenu(int i, int x, int y) override {
     *log_ += " M" + std::to_string(i) + "@" + std::to_string(x) + "," + std::to_string(y);
   }
-  int32_t GetPluginFormat() override { return format_; }
+  PluginFormat GetPluginFormat() override { return format_; }
 
  private:
   std::string* log_;
-  int32_t format_;
+  PluginFormat format_;
 };
 
 // A control that logs what reaches it: "press<n>", "release<n>",
@@ -76,7 +76,7 @@ class ProbeControl : public IControl {
 // An editor of probe controls on an EditPlugin; the plug-in owns nothing
 // here, the fixture owns both.
 struct ProbeEditor {
-  explicit ProbeEditor(int32_t format = kPluginFormatVST2)
+  explicit ProbeEditor(PluginFormat format = PluginFormat::VST2)
       : plugin(&log, format), graphics(&plugin, 200, 100, 25) {}
   ProbeControl* Add(const IRect& r, int param, bool takesKeys = false) {
     auto* c = new ProbeControl(&plugin, &log, graphics.NumControls(), r, param, takesKeys);
