@@ -161,22 +161,20 @@ class ClapLifeInstance : public LifeInstance {
 }  // namespace
 
 std::vector<LifeCycle> ClapLifeCycles() {
-  return {{"CLAP activate", true, SecondStart::Refused,
-           [] { return std::make_unique<ClapLifeInstance>(); }}};
+  return {{"CLAP activate", true, SecondStart::Refused, Create<ClapLifeInstance>()}};
 }
 
 std::vector<HostEntry> ClapEntries() {
   return {
       {"CLAP value event in process", ParamValueForm::Plain, false, true,
-       [] { return std::make_unique<ClapInstance>(ClapWay::Process); }},
+       Create<ClapInstance>(ClapWay::Process)},
       {"CLAP value event in flush", ParamValueForm::Plain, false, true,
-       [] { return std::make_unique<ClapInstance>(ClapWay::Flush); }},
+       Create<ClapInstance>(ClapWay::Flush)},
   };
 }
 
 std::vector<StateFormat> ClapStateFormats() {
-  return {
-      {"CLAP state", 0, BypassField::Int32, [] { return std::make_unique<ClapStateInstance>(); }}};
+  return {{"CLAP state", 0, BypassField::Int32, Create<ClapStateInstance>()}};
 }
 
 }  // namespace hostentry

@@ -90,6 +90,12 @@ struct HostEntry {
   PlainSteps plainSteps = PlainSteps::AsSent;
 };
 
+// A row's factory: each call builds a new T from `args`.
+template <class T, class... Args>
+auto Create(Args... args) {
+  return [args...] { return std::make_unique<T>(args...); };
+}
+
 // The rows of every binding in one list, in the order given.
 template <class Row>
 std::vector<Row> EveryBinding(std::initializer_list<std::vector<Row> (*)()> bindings) {

@@ -62,13 +62,12 @@ class Lv2LifeInstance : public LifeInstance {
 }  // namespace
 
 std::vector<HostEntry> Lv2Entries() {
-  return {{"LV2 control port", ParamValueForm::Plain, false, true,
-           [] { return std::make_unique<Lv2Instance>(); }, PlainSteps::Snapped}};
+  return {{"LV2 control port", ParamValueForm::Plain, false, true, Create<Lv2Instance>(),
+           PlainSteps::Snapped}};
 }
 
 std::vector<LifeCycle> Lv2LifeCycles() {
-  return {{"LV2 activate", false, SecondStart::Refused,
-           [] { return std::make_unique<Lv2LifeInstance>(); }}};
+  return {{"LV2 activate", false, SecondStart::Refused, Create<Lv2LifeInstance>()}};
 }
 
 }  // namespace hostentry

@@ -37,16 +37,15 @@ class OfflineLifeInstance : public LifeInstance {
 }  // namespace
 
 std::vector<LifeCycle> OfflineLifeCycles() {
-  return {{"offline Prepare", true, SecondStart::Restarts,
-           [] { return std::make_unique<OfflineLifeInstance>(); }}};
+  return {{"offline Prepare", true, SecondStart::Restarts, Create<OfflineLifeInstance>()}};
 }
 
 std::vector<HostEntry> OfflineEntries() {
   return {
       {"offline SetPlainValue", ParamValueForm::Plain, true, true,
-       [] { return std::make_unique<OfflineInstance>(ParamValueForm::Plain); }},
+       Create<OfflineInstance>(ParamValueForm::Plain)},
       {"offline SetNormalizedValue", ParamValueForm::Normalized, true, true,
-       [] { return std::make_unique<OfflineInstance>(ParamValueForm::Normalized); }},
+       Create<OfflineInstance>(ParamValueForm::Normalized)},
   };
 }
 

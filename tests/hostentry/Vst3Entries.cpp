@@ -101,25 +101,24 @@ class Vst3LifeInstance : public LifeInstance {
 }  // namespace
 
 std::vector<LifeCycle> Vst3LifeCycles() {
-  return {{"VST3 setActive", true, SecondStart::Refused,
-           [] { return std::make_unique<Vst3LifeInstance>(); }}};
+  return {{"VST3 setActive", true, SecondStart::Refused, Create<Vst3LifeInstance>()}};
 }
 
 std::vector<StateFormat> Vst3StateFormats() {
   return {
       {"VST3 component state", 0, BypassField::Int32,
-       [] { return std::make_unique<Vst3StateInstance>(Vst3Side::Component); }},
+       Create<Vst3StateInstance>(Vst3Side::Component)},
       {"VST3 controller state", 0, BypassField::Int32,
-       [] { return std::make_unique<Vst3StateInstance>(Vst3Side::Controller); }},
+       Create<Vst3StateInstance>(Vst3Side::Controller)},
   };
 }
 
 std::vector<HostEntry> Vst3Entries() {
   return {
       {"VST3 process queue", ParamValueForm::Normalized, false, true,
-       [] { return std::make_unique<Vst3Instance>(Vst3Way::ProcessQueue); }},
+       Create<Vst3Instance>(Vst3Way::ProcessQueue)},
       {"VST3 setParamNormalized", ParamValueForm::Normalized, true, true,
-       [] { return std::make_unique<Vst3Instance>(Vst3Way::SetParamNormalized); }},
+       Create<Vst3Instance>(Vst3Way::SetParamNormalized)},
   };
 }
 
