@@ -160,21 +160,17 @@ class ClapLifeInstance : public LifeInstance {
 
 }  // namespace
 
-std::vector<LifeCycle> ClapLifeCycles() {
-  return {{"CLAP activate", true, SecondStart::Refused, Create<ClapLifeInstance>()}};
-}
-
-std::vector<HostEntry> ClapEntries() {
-  return {
+BindingRows ClapRows() {
+  BindingRows rows;
+  rows.entries = {
       {"CLAP value event in process", ParamValueForm::Plain, false, true,
        Create<ClapInstance>(ClapWay::Process)},
       {"CLAP value event in flush", ParamValueForm::Plain, false, true,
        Create<ClapInstance>(ClapWay::Flush)},
   };
-}
-
-std::vector<StateFormat> ClapStateFormats() {
-  return {{"CLAP state", 0, BypassField::Int32, Create<ClapStateInstance>()}};
+  rows.lifeCycles = {{"CLAP activate", true, SecondStart::Refused, Create<ClapLifeInstance>()}};
+  rows.stateFormats = {{"CLAP state", 0, BypassField::Int32, Create<ClapStateInstance>()}};
+  return rows;
 }
 
 }  // namespace hostentry

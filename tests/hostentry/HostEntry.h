@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -96,23 +95,6 @@ auto Create(Args... args) {
   return [args...] { return std::make_unique<T>(args...); };
 }
 
-// The rows of every binding in one list, in the order given.
-template <class Row>
-std::vector<Row> EveryBinding(std::initializer_list<std::vector<Row> (*)()> bindings) {
-  std::vector<Row> all;
-  for (auto* rows : bindings) {
-    for (Row& row : rows()) all.push_back(std::move(row));
-  }
-  return all;
-}
-
-// Every entry of each binding (LV2's lists are empty where it is not built).
-std::vector<HostEntry> Vst2Entries();
-std::vector<HostEntry> Vst3Entries();
-std::vector<HostEntry> ClapEntries();
-std::vector<HostEntry> Lv2Entries();
-std::vector<HostEntry> OfflineEntries();
-
 // One instance a host starts and stops through its binding's calls.
 class LifeInstance {
  public:
@@ -137,13 +119,6 @@ struct LifeCycle {
   SecondStart secondStart;
   std::function<std::unique_ptr<LifeInstance>()> create;
 };
-
-// Each binding's start and stop.
-std::vector<LifeCycle> Vst2LifeCycles();
-std::vector<LifeCycle> Vst3LifeCycles();
-std::vector<LifeCycle> ClapLifeCycles();
-std::vector<LifeCycle> Lv2LifeCycles();
-std::vector<LifeCycle> OfflineLifeCycles();
 
 // One instance whose state a host saves and restores through one of its
 // binding's state calls.
@@ -171,9 +146,31 @@ struct StateFormat {
   std::function<std::unique_ptr<StateInstance>()> create;
 };
 
-// Every stored state of each binding.
-std::vector<StateFormat> Vst2StateFormats();
-std::vector<StateFormat> Vst3StateFormats();
-std::vector<StateFormat> ClapStateFormats();
+// One binding's rows in each table: its parameter entries, its start and
+// stop, and every stored state it keeps.
+struct BindingRows {
+  std::vector<HostEntry> entries;
+  std::vector<LifeCycle> lifeCycles;
+  std::vector<StateFormat> stateFormats;
+};
+
+// Each binding's rows, from a source of its own (LV2's are empty where it
+// is not built).
+BindingRows Vst2Rows();
+BindingRows Vst3Rows();
+BindingRows ClapRows();
+BindingRows Lv2Rows();
+BindingRows OfflineRows();
+
+// One table's rows of every binding, in one list.
+template <class Row>
+std::vector<Row> EveryBinding(std::vector<Row> BindingRows::*table) {
+  std::vector<Row> all;
+  for (BindingRows (*rows)() : {&Vst2Rows, &Vst3Rows, &ClapRows, &Lv2Rows, &OfflineRows}) {
+    BindingRows binding = rows();
+    for (Row& row : binding.*table) all.push_back(std::move(row));
+  }
+  return all;
+}
 
 }  // namespace hostentry

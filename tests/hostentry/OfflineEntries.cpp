@@ -36,17 +36,17 @@ class OfflineLifeInstance : public LifeInstance {
 
 }  // namespace
 
-std::vector<LifeCycle> OfflineLifeCycles() {
-  return {{"offline Prepare", true, SecondStart::Restarts, Create<OfflineLifeInstance>()}};
-}
-
-std::vector<HostEntry> OfflineEntries() {
-  return {
+BindingRows OfflineRows() {
+  BindingRows rows;
+  rows.entries = {
       {"offline SetPlainValue", ParamValueForm::Plain, true, true,
        Create<OfflineInstance>(ParamValueForm::Plain)},
       {"offline SetNormalizedValue", ParamValueForm::Normalized, true, true,
        Create<OfflineInstance>(ParamValueForm::Normalized)},
   };
+  rows.lifeCycles = {
+      {"offline Prepare", true, SecondStart::Restarts, Create<OfflineLifeInstance>()}};
+  return rows;
 }
 
 }  // namespace hostentry

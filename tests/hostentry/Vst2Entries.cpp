@@ -110,26 +110,23 @@ class Vst2LifeInstance : public LifeInstance {
 
 }  // namespace
 
-std::vector<LifeCycle> Vst2LifeCycles() {
-  return {{"VST2 effMainsChanged", false, SecondStart::Refused, Create<Vst2LifeInstance>()}};
-}
-
-std::vector<StateFormat> Vst2StateFormats() {
-  // The bank holds one preset named "-": its 4-byte name length, the name
-  // and the initialized flag come before the values.
-  return {
-      {"VST2 program chunk", 8, BypassField::Absent, Create<Vst2StateInstance>(1)},
-      {"VST2 bank chunk", 8 + 4 + 1 + 1, BypassField::Absent, Create<Vst2StateInstance>(0)},
-  };
-}
-
-std::vector<HostEntry> Vst2Entries() {
-  return {
+BindingRows Vst2Rows() {
+  BindingRows rows;
+  rows.entries = {
       {"VST2 setParameter", ParamValueForm::Normalized, false, true,
        Create<Vst2Instance>(Vst2Way::SetParameter)},
       {"VST2 effString2Parameter", ParamValueForm::Plain, true, std::isnan(std::atof("nan")),
        Create<Vst2Instance>(Vst2Way::StringToParameter)},
   };
+  rows.lifeCycles = {
+      {"VST2 effMainsChanged", false, SecondStart::Refused, Create<Vst2LifeInstance>()}};
+  // The bank holds one preset named "-": its 4-byte name length, the name
+  // and the initialized flag come before the values.
+  rows.stateFormats = {
+      {"VST2 program chunk", 8, BypassField::Absent, Create<Vst2StateInstance>(1)},
+      {"VST2 bank chunk", 8 + 4 + 1 + 1, BypassField::Absent, Create<Vst2StateInstance>(0)},
+  };
+  return rows;
 }
 
 }  // namespace hostentry

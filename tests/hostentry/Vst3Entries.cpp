@@ -100,26 +100,22 @@ class Vst3LifeInstance : public LifeInstance {
 
 }  // namespace
 
-std::vector<LifeCycle> Vst3LifeCycles() {
-  return {{"VST3 setActive", true, SecondStart::Refused, Create<Vst3LifeInstance>()}};
-}
-
-std::vector<StateFormat> Vst3StateFormats() {
-  return {
-      {"VST3 component state", 0, BypassField::Int32,
-       Create<Vst3StateInstance>(Vst3Side::Component)},
-      {"VST3 controller state", 0, BypassField::Int32,
-       Create<Vst3StateInstance>(Vst3Side::Controller)},
-  };
-}
-
-std::vector<HostEntry> Vst3Entries() {
-  return {
+BindingRows Vst3Rows() {
+  BindingRows rows;
+  rows.entries = {
       {"VST3 process queue", ParamValueForm::Normalized, false, true,
        Create<Vst3Instance>(Vst3Way::ProcessQueue)},
       {"VST3 setParamNormalized", ParamValueForm::Normalized, true, true,
        Create<Vst3Instance>(Vst3Way::SetParamNormalized)},
   };
+  rows.lifeCycles = {{"VST3 setActive", true, SecondStart::Refused, Create<Vst3LifeInstance>()}};
+  rows.stateFormats = {
+      {"VST3 component state", 0, BypassField::Int32,
+       Create<Vst3StateInstance>(Vst3Side::Component)},
+      {"VST3 controller state", 0, BypassField::Int32,
+       Create<Vst3StateInstance>(Vst3Side::Controller)},
+  };
+  return rows;
 }
 
 }  // namespace hostentry
