@@ -36,8 +36,8 @@ class IFxBase {
  public:
   // Constructor thread, before any host can reach the instance. The effect
   // hands its identity and shape through its binding, which adds its own
-  // PluginFormat. Names longer than 127 characters are cut;
-  // nothing is kept that points into either record.
+  // PluginFormat. Names longer than 127 characters are cut; nothing is kept
+  // that points into either record.
   IFxBase(const PluginIdentity& identity, const PluginShape& shape, PluginFormat pluginFormat);
   // The binding on close; no other thread may be inside the instance.
   virtual ~IFxBase();
