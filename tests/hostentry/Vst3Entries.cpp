@@ -11,34 +11,43 @@ namespace {
 
 using Vst3Effect = CountingEffect<IFxVST3>;
 
+// An instance after initialize, terminated and released as a host does.
+class Vst3Holder {
+ public:
+  Vst3Holder() { fx_->initialize(nullptr); }
+  ~Vst3Holder() {
+    fx_->terminate();
+    fx_->release();
+  }
+  Vst3Effect& Fx() const { return *fx_; }
+
+ private:
+  Vst3Effect* fx_ = new Vst3Effect(nullptr);
+};
+
 enum class Vst3Way { ProcessQueue, SetParamNormalized };
 
 class Vst3Instance : public EntryInstance {
  public:
-  explicit Vst3Instance(Vst3Way way) : way_(way) {
-    fx_->initialize(nullptr);
-    fx_->changes = {};
-  }
-  ~Vst3Instance() override {
-    fx_->terminate();
-    fx_->release();
-  }
-  IFxBase& Core() override { return *fx_; }
-  int Changes(int index) const override { return fx_->changes[index]; }
+  explicit Vst3Instance(Vst3Way way) : way_(way) { holder_.Fx().changes = {}; }
+  IFxBase& Core() override { return holder_.Fx(); }
+  int Changes(int index) const override { return holder_.Fx().changes[index]; }
   bool Send(int index, double value) override {
     const ParamID id = static_cast<ParamID>(index);
-    if (way_ == Vst3Way::SetParamNormalized) return fx_->setParamNormalized(id, value) == kResultOk;
+    if (way_ == Vst3Way::SetParamNormalized) {
+      return holder_.Fx().setParamNormalized(id, value) == kResultOk;
+    }
     host::ParamChanges changes;
     changes.Add(id, {{0, value}});
     ProcessData data{};
     data.symbolicSampleSize = kSample32;
     data.inputParameterChanges = &changes;
-    fx_->process(data);
+    holder_.Fx().process(data);
     return true;
   }
 
  private:
-  Vst3Effect* fx_ = new Vst3Effect(nullptr);
+  Vst3Holder holder_;
   Vst3Way way_;
 };
 
@@ -48,30 +57,30 @@ enum class Vst3Side { Component, Controller };
 
 class Vst3StateInstance : public StateInstance {
  public:
-  explicit Vst3StateInstance(Vst3Side side) : side_(side) { fx_->initialize(nullptr); }
-  ~Vst3StateInstance() override {
-    fx_->terminate();
-    fx_->release();
-  }
-  IFxBase& Core() override { return *fx_; }
-  int Changes(int index) const override { return fx_->changes[index]; }
-  void ClearChanges() override { fx_->changes = {}; }
+  explicit Vst3StateInstance(Vst3Side side) : side_(side) {}
+  IFxBase& Core() override { return holder_.Fx(); }
+  int Changes(int index) const override { return holder_.Fx().changes[index]; }
+  void ClearChanges() override { holder_.Fx().changes = {}; }
   std::vector<uint8_t> Save() override {
     host::MemoryStream stream;
-    const tresult r = side_ == Vst3Side::Component ? fx_->getState(&stream)
-                                                   : fx_->getEditorState(&stream);
+    Vst3Effect& fx = holder_.Fx();
+    const tresult r = side_ == Vst3Side::Component ? fx.getState(&stream)
+                                                   : fx.getEditorState(&stream);
     return r == kResultOk ? stream.bytes_ : std::vector<uint8_t>();
   }
   bool Load(const std::vector<uint8_t>& bytes) override {
     host::MemoryStream stream(bytes);
-    const tresult r = side_ == Vst3Side::Component ? fx_->setState(&stream)
-                                                   : fx_->setEditorState(&stream);
+    Vst3Effect& fx = holder_.Fx();
+    const tresult r = side_ == Vst3Side::Component ? fx.setState(&stream)
+                                                   : fx.setEditorState(&stream);
     return r == kResultOk;
   }
-  bool HostBypass() override { return fx_->getParamNormalized(IFxVST3::kHostBypassParamId) > 0.5; }
+  bool HostBypass() override {
+    return holder_.Fx().getParamNormalized(IFxVST3::kHostBypassParamId) > 0.5;
+  }
 
  private:
-  Vst3Effect* fx_ = new Vst3Effect(nullptr);
+  Vst3Holder holder_;
   Vst3Side side_;
 };
 
@@ -79,23 +88,18 @@ class Vst3StateInstance : public StateInstance {
 class Vst3LifeInstance : public LifeInstance {
  public:
   Vst3LifeInstance() {
-    fx_->initialize(nullptr);
     ProcessSetup setup{kRealtime, kSample32, 256, 48000.0};
-    fx_->setupProcessing(setup);
-    fx_->changes = {};  // initialize restored preset 0
+    holder_.Fx().setupProcessing(setup);
+    holder_.Fx().changes = {};  // initialize restored preset 0
   }
-  ~Vst3LifeInstance() override {
-    fx_->terminate();
-    fx_->release();
-  }
-  IFxBase& Core() override { return *fx_; }
-  int Changes(int index) const override { return fx_->changes[index]; }
-  double Cached(int index) const override { return fx_->cached[index]; }
-  bool Start() override { return fx_->setActive(1) == kResultOk; }
-  bool Stop() override { return fx_->setActive(0) == kResultOk; }
+  IFxBase& Core() override { return holder_.Fx(); }
+  int Changes(int index) const override { return holder_.Fx().changes[index]; }
+  double Cached(int index) const override { return holder_.Fx().cached[index]; }
+  bool Start() override { return holder_.Fx().setActive(1) == kResultOk; }
+  bool Stop() override { return holder_.Fx().setActive(0) == kResultOk; }
 
  private:
-  Vst3Effect* fx_ = new Vst3Effect(nullptr);
+  Vst3Holder holder_;
 };
 
 }  // namespace
