@@ -89,6 +89,18 @@ struct HostEntry {
   PlainSteps plainSteps = PlainSteps::AsSent;
 };
 
+// An instance of a table over its binding's Holder (which creates the
+// effect and ends it as a host does, and whose Fx() is the effect).
+template <class Table, class Holder>
+class HeldInstance : public Table {
+ public:
+  IFxBase& Core() override { return holder_.Fx(); }
+  int Changes(int index) const override { return holder_.Fx().changes[index]; }
+
+ protected:
+  mutable Holder holder_;
+};
+
 // A row's factory: each call builds a new T from `args`.
 template <class T, class... Args>
 auto Create(Args... args) {

@@ -33,11 +33,9 @@ class Vst2Holder {
 
 enum class Vst2Way { SetParameter, StringToParameter };
 
-class Vst2Instance : public EntryInstance {
+class Vst2Instance : public HeldInstance<EntryInstance, Vst2Holder> {
  public:
   explicit Vst2Instance(Vst2Way way) : way_(way) { holder_.Fx().changes = {}; }
-  IFxBase& Core() override { return holder_.Fx(); }
-  int Changes(int index) const override { return holder_.Fx().changes[index]; }
   bool Send(int index, double value) override {
     AEffect* e = holder_.Fx().Effect();
     if (way_ == Vst2Way::SetParameter) {
@@ -55,16 +53,13 @@ class Vst2Instance : public EntryInstance {
   }
 
  private:
-  Vst2Holder holder_;
   Vst2Way way_;
 };
 
 // effGetChunk and effSetChunk, for a program (index 1) or the bank (0).
-class Vst2StateInstance : public StateInstance {
+class Vst2StateInstance : public HeldInstance<StateInstance, Vst2Holder> {
  public:
   explicit Vst2StateInstance(VstInt32 chunkIndex) : chunkIndex_(chunkIndex) {}
-  IFxBase& Core() override { return holder_.Fx(); }
-  int Changes(int index) const override { return holder_.Fx().changes[index]; }
   void ClearChanges() override { holder_.Fx().changes = {}; }
   std::vector<uint8_t> Save() override {
     void* data = nullptr;
@@ -80,23 +75,17 @@ class Vst2StateInstance : public StateInstance {
   bool HostBypass() override { return false; }
 
  private:
-  Vst2Holder holder_;
   VstInt32 chunkIndex_;
 };
 
 // effMainsChanged: resume and suspend, which have no failure answer.
-class Vst2LifeInstance : public LifeInstance {
+class Vst2LifeInstance : public HeldInstance<LifeInstance, Vst2Holder> {
  public:
   // The count starts after effOpen.
   Vst2LifeInstance() { holder_.Fx().changes = {}; }
-  IFxBase& Core() override { return holder_.Fx(); }
-  int Changes(int index) const override { return holder_.Fx().changes[index]; }
   double Cached(int index) const override { return holder_.Fx().cached[index]; }
   bool Start() override { return holder_.Dispatch(effMainsChanged, 0, 1), true; }
   bool Stop() override { return holder_.Dispatch(effMainsChanged, 0, 0), true; }
-
- private:
-  Vst2Holder holder_;
 };
 
 }  // namespace

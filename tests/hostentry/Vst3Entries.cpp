@@ -27,11 +27,9 @@ class Vst3Holder {
 
 enum class Vst3Way { ProcessQueue, SetParamNormalized };
 
-class Vst3Instance : public EntryInstance {
+class Vst3Instance : public HeldInstance<EntryInstance, Vst3Holder> {
  public:
   explicit Vst3Instance(Vst3Way way) : way_(way) { holder_.Fx().changes = {}; }
-  IFxBase& Core() override { return holder_.Fx(); }
-  int Changes(int index) const override { return holder_.Fx().changes[index]; }
   bool Send(int index, double value) override {
     const ParamID id = static_cast<ParamID>(index);
     if (way_ == Vst3Way::SetParamNormalized) {
@@ -47,7 +45,6 @@ class Vst3Instance : public EntryInstance {
   }
 
  private:
-  Vst3Holder holder_;
   Vst3Way way_;
 };
 
@@ -55,11 +52,9 @@ class Vst3Instance : public EntryInstance {
 // getEditorState/setEditorState.
 enum class Vst3Side { Component, Controller };
 
-class Vst3StateInstance : public StateInstance {
+class Vst3StateInstance : public HeldInstance<StateInstance, Vst3Holder> {
  public:
   explicit Vst3StateInstance(Vst3Side side) : side_(side) {}
-  IFxBase& Core() override { return holder_.Fx(); }
-  int Changes(int index) const override { return holder_.Fx().changes[index]; }
   void ClearChanges() override { holder_.Fx().changes = {}; }
   std::vector<uint8_t> Save() override {
     host::MemoryStream stream;
@@ -80,26 +75,20 @@ class Vst3StateInstance : public StateInstance {
   }
 
  private:
-  Vst3Holder holder_;
   Vst3Side side_;
 };
 
 // setupProcessing, then the component's setActive.
-class Vst3LifeInstance : public LifeInstance {
+class Vst3LifeInstance : public HeldInstance<LifeInstance, Vst3Holder> {
  public:
   Vst3LifeInstance() {
     ProcessSetup setup{kRealtime, kSample32, 256, 48000.0};
     holder_.Fx().setupProcessing(setup);
     holder_.Fx().changes = {};  // initialize restored preset 0
   }
-  IFxBase& Core() override { return holder_.Fx(); }
-  int Changes(int index) const override { return holder_.Fx().changes[index]; }
   double Cached(int index) const override { return holder_.Fx().cached[index]; }
   bool Start() override { return holder_.Fx().setActive(1) == kResultOk; }
   bool Stop() override { return holder_.Fx().setActive(0) == kResultOk; }
-
- private:
-  Vst3Holder holder_;
 };
 
 }  // namespace
