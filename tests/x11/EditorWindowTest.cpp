@@ -157,6 +157,7 @@ TEST_P(EditorWindowTest, AnnouncedEditorOpensEqualToTheOffscreenSnapshot) {
   ASSERT_TRUE(display.XEmbedInfo(children[0], &version, &flags)) << "an XEmbed client";
   EXPECT_EQ(version, 0);
   EXPECT_EQ(flags, 1) << "mapped";
+  EXPECT_EQ(display.WindowName(children[0]), "TORVA") << "named after the effect";
   // Pump until the first redraw check has painted the window.
   double paintedMs = -1.0;
   for (int i = 0; i < 100 && paintedMs < 0; ++i) {

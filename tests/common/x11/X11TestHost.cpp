@@ -192,6 +192,14 @@ XWindow HostDisplay::FocusWindow() {
   return focus;
 }
 
+std::string HostDisplay::WindowName(XWindow window) {
+  char* name = nullptr;
+  if (!XFetchName(display_, window, &name) || !name) return std::string();
+  std::string text(name);
+  XFree(name);
+  return text;
+}
+
 bool HostDisplay::BaseSizeHint(XWindow window, int* width, int* height) {
   XSizeHints hints = {};
   long supplied = 0;

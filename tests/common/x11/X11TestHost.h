@@ -63,6 +63,8 @@ class HostDisplay {
 
   // The window's _XEMBED_INFO (version, flags); false when it has none.
   bool XEmbedInfo(XWindow window, long* version, long* flags);
+  // The window's name (WM_NAME), empty when it has none.
+  std::string WindowName(XWindow window);
   // The base size in the window's size hints; false when it has none.
   bool BaseSizeHint(XWindow window, int* width, int* height);
   // XEmbed focus requests that reached `embedder` since the last call.
