@@ -38,6 +38,7 @@ IFxBase::IFxBase(const char* effectName, const char* productName, const char* ma
   inputData_.assign(maxIn, nullptr);
   outputData_.assign(maxOut, nullptr);
   slices_.Size(maxIn, maxOut);
+  hostChannels_.Size(maxIn, maxOut);
   for (int i = 0; i < maxIn; ++i) {
     auto channel = std::make_unique<IInputChannel>();
     channel->dataSlot = &inputData_[i];

@@ -324,6 +324,11 @@ class IFxBase {
   std::vector<double*> outputData_;
   // Offset host pointers for sliced processing, sized at construction.
   HostChannelPointerSet slices_;
+  // The pointers a HostChannelBinding collects for one host call, sized at
+  // construction.
+  HostChannelPointerSet hostChannels_;
+  template <class Sample>
+  friend class HostChannelBinding;
   std::vector<std::string> inputBusNames_;
   std::vector<std::string> outputBusNames_;
   std::unique_ptr<IEditorLink> editor_;
