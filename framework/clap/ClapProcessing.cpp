@@ -7,7 +7,6 @@
 #include "framework/clap/IFxCLAP.h"
 #include "framework/plugbase/FixedText.h"
 #include "framework/plugbase/HostChannelBinding.h"
-#include "framework/plugbase/FlushDenormalsScope.h"
 #include "framework/plugbase/HostLimits.h"
 
 namespace {
@@ -166,7 +165,6 @@ clap_process_status IFxCLAP::Process(const clap_process* process) {
   if (!process || stage_ != Stage::Processing || !OnThread(ThreadRole::Audio)) {
     return clap::kProcessError;
   }
-  FlushDenormalsScope flushDenormals;
   lastBlock_ = std::chrono::steady_clock::now();
   const int frames = static_cast<int>(std::min<uint32_t>(process->frames_count, INT32_MAX));
   const clap_input_events* in = process->in_events;

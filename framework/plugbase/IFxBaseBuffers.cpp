@@ -4,6 +4,7 @@
 // allocates nothing.
 #include <algorithm>
 
+#include "framework/plugbase/FlushDenormalsScope.h"
 #include "framework/plugbase/IFxBase.h"
 
 void IFxBase::BindInputBuffers(int startChannel, int hostCount, float** hostBuffers, int frames) {
@@ -80,6 +81,9 @@ bool IFxBase::ProcessHostBuffers(double** inputs, int numInputs, double** output
   return ProcessSliced(inputs, numInputs, outputs, numOutputs, frames, BoundForm::Double, work);
 }
 
+// The flush mode covers the conversions as well as the effect: a double
+// output too small for a float would otherwise reach the host as a
+// subnormal float, and a subnormal float input would be carried in.
 template <class Sample>
 bool IFxBase::ProcessSliced(Sample** inputs, int numInputs, Sample** outputs, int numOutputs,
                             int frames, BoundForm form, BlockWork work) {
@@ -88,6 +92,7 @@ bool IFxBase::ProcessSliced(Sample** inputs, int numInputs, Sample** outputs, in
   numInputs = std::clamp(numInputs, 0, NumInputChannels());
   numOutputs = std::clamp(numOutputs, 0, NumOutputChannels());
   if ((numInputs && !inputs) || (numOutputs && !outputs)) return false;
+  FlushDenormalsScope flushDenormals;
   PointUncoveredAtScratch(numInputs, numOutputs);
   HostChannelPointers<Sample>& slice = slices_.For(static_cast<Sample*>(nullptr));
   Sample** in = slice.inputs.data();
