@@ -13,6 +13,15 @@
 #include "framework/plugbase/Trace.h"
 
 namespace {
+constexpr PluginShape kTorvaShape = {
+    "1-1 2-2",                      // mono or stereo through
+    TORVA::kNumParams,              // parameters
+    1,                              // preset
+    MidiUse::NotUsed,               // audio only
+    StateStorage::ParameterValues,  // hosts store the cabinet by its values
+    PluginRole::Effect,             // not an instrument
+};
+
 struct ContinuousParam {
   int index;
   const char* name;
@@ -200,10 +209,7 @@ void TorvaParams::SetUpParam(int index, IParamRecord& param) {
   }
 }
 
-TORVA::TORVA(TorvaBinding::HostArgument host)
-    : TorvaBinding(host, kTorvaIdentity.effectName, kTorvaIdentity.productName,
-                   kTorvaIdentity.makerName, kTorvaIdentity.version, kTorvaIdentity.uniqueId,
-                   kTorvaIdentity.makerCode, "1-1 2-2", kNumParams, 1, false, false, false) {
+TORVA::TORVA(TorvaBinding::HostArgument host) : TorvaBinding(host, kTorvaIdentity, kTorvaShape) {
   for (int i = 0; i < kNumParams; ++i) SetUpParam(i, *GetParam(i));
   AttachEditor(BuildTorvaEditor(this));
   FillDefaultPresets("-", 1);

@@ -1,8 +1,9 @@
 #pragma once
 // TORVA derives from exactly one binding class, chosen by the module being
-// built. Every binding has the same constructor shape: its HostArgument, then
-// the identity and shape arguments of IFxBase (without the format code), and
-// declares CreatePluginInstance, which the effect defines.
+// built. Every binding has the same constructor: its HostArgument, then the
+// effect's PluginIdentity and PluginShape, which it hands on to IFxBase with
+// its own format code; and each declares CreatePluginInstance, which the
+// effect defines.
 #if defined(TORVA_BINDING_VST2)
 #include "framework/vst2/IFxVST.h"
 using TorvaBinding = IFxVST;

@@ -88,13 +88,8 @@ const void* ClapPluginCallbacks::get_extension(const clap_plugin* p, const char*
 
 // ---------------------------------------------------------------- life cycle
 
-IFxCLAP::IFxCLAP(HostArgument host, const char* effectName, const char* productName,
-                 const char* makerName, uint32_t version, uint32_t uniqueId, uint32_t makerCode,
-                 const char* channelConfig, int numParams, int numPresets, bool doesMidi,
-                 bool doesStateChunks, bool isInstrument)
-    : IFxBase(effectName, productName, makerName, version, uniqueId, makerCode, channelConfig,
-              numParams, numPresets, doesMidi, doesStateChunks, isInstrument, kPluginFormatCLAP),
-      host_(host) {
+IFxCLAP::IFxCLAP(HostArgument host, const PluginIdentity& identity, const PluginShape& shape)
+    : IFxBase(identity, shape, PluginFormat::CLAP), host_(host) {
   plugin_ = clap_plugin{&ClapPluginDescriptor(),
                         this,
                         ClapPluginCallbacks::init,

@@ -25,9 +25,7 @@ class IFxCLAP : public IFxBase, private EditorHostServices {
 
   // Constructor thread, under the module's creation lock. Calls nothing on
   // the host.
-  IFxCLAP(HostArgument host, const char* effectName, const char* productName, const char* makerName,
-          uint32_t version, uint32_t uniqueId, uint32_t makerCode, const char* channelConfig,
-          int numParams, int numPresets, bool doesMidi, bool doesStateChunks, bool isInstrument);
+  IFxCLAP(HostArgument host, const PluginIdentity& identity, const PluginShape& shape);
   ~IFxCLAP() override;
 
   // The record handed to the host; lives until its destroy.

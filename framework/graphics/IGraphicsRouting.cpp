@@ -39,7 +39,7 @@ void IGraphics::RouteMouseDown(double fx, double fy, const MouseModifiers& mods)
   lastMouseX_ = fx;
   lastMouseY_ = fy;
   const int param = c->ParamIndex();
-  if (plugin_ && plugin_->GetPluginFormat() == kPluginFormatVST3 && mods.right && param >= 0) {
+  if (plugin_ && plugin_->GetPluginFormat() == PluginFormat::VST3 && mods.right && param >= 0) {
     // A VST3 host offers its own menu for a parameter under a right click.
     ResetCapture();
     plugin_->ShowHostContextMenu(param, x, y);

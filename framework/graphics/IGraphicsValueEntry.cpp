@@ -1,7 +1,5 @@
 // Value entry: a popup menu of a parameter's display texts or a text box,
 // and applying what the user chose. Editor thread only.
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "framework/graphics/IControl.h"
@@ -33,15 +31,11 @@ void IGraphics::OpenValueEntry(IControl* control, IParamRecord* param, const IRe
     }
     return;
   }
-  double v = param->value;
-  if (param->displayNegated) v = -v;
-  char text[64];
-  if (param->displayPrecision > 0) {
-    std::snprintf(text, sizeof text, "%.*f", static_cast<int>(param->displayPrecision), v);
-  } else {
-    std::snprintf(text, sizeof text, "%d", static_cast<int>(v));
-  }
-  CreateValueEntryBox(control, control->TextStyle(), *area, text, param);
+  // The number as a host shows it, so that what the box starts with reads
+  // back through ApplyEnteredText as the value it shows.
+  const std::string text =
+      param->FormatValueText(param->value, ParamValueForm::Plain, ValueTextStyle::Number);
+  CreateValueEntryBox(control, control->TextStyle(), *area, text.c_str(), param);
 }
 
 void IGraphics::ApplyEnteredText(IControl* control, IParamRecord* param, const char* text) {
@@ -51,13 +45,10 @@ void IGraphics::ApplyEnteredText(IControl* control, IParamRecord* param, const c
     control->AcceptEnteredText(text);
     return;
   }
-  double v;
-  if (param->kind == KindToggle || param->kind == KindChoice) {
-    int32_t w = 0;
-    v = param->ValueOfDisplayText(text, &w) ? w : 0.0;
-  } else {
-    v = std::atof(text);
-    if (param->displayNegated) v = -v;
-  }
-  control->ApplyUserValue(param->NormalizedFromPlain(v));
+  // Read as every host format reads a typed value (IParamRecord::PlainFromText):
+  // a text that is no value of the parameter (an emptied box, "1.2.3",
+  // "nan") leaves it as it was instead of setting it to 0.
+  double plain = 0.0;
+  if (!param->PlainFromText(text, &plain)) return;
+  control->ApplyUserValue(param->NormalizedFromPlain(plain));
 }

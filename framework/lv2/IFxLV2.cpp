@@ -14,18 +14,13 @@ constexpr int kDefaultBlockSize = 1024;
 constexpr float kUnapplied = std::numeric_limits<float>::quiet_NaN();
 }  // namespace
 
-IFxLV2::IFxLV2(HostArgument host, const char* effectName, const char* productName,
-               const char* makerName, uint32_t version, uint32_t uniqueId, uint32_t makerCode,
-               const char* channelConfig, int numParams, int numPresets, bool doesMidi,
-               bool doesStateChunks, bool isInstrument)
-    : IFxBase(effectName, productName, makerName, version, uniqueId, makerCode, channelConfig,
-              numParams, numPresets, doesMidi, doesStateChunks, isInstrument, kPluginFormatLV2),
-      link_(host) {
+IFxLV2::IFxLV2(HostArgument host, const PluginIdentity& identity, const PluginShape& shape)
+    : IFxBase(identity, shape, PluginFormat::LV2), link_(host) {
   SetBlockSize(kDefaultBlockSize);
   audioIn_.assign(2, nullptr);
   audioOut_.assign(2, nullptr);
-  controls_.assign(static_cast<size_t>(numParams), nullptr);
-  applied_.assign(static_cast<size_t>(numParams), kUnapplied);
+  controls_.assign(static_cast<size_t>(NumParams()), nullptr);
+  applied_.assign(static_cast<size_t>(NumParams()), kUnapplied);
 }
 
 bool IFxLV2::SetUp(Lv2ChannelLayout layout, double sampleRate) {

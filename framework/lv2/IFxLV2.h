@@ -38,9 +38,7 @@ class IFxLV2 : public IFxBase {
   using HostArgument = Lv2UiHostLink*;
 
   // Constructor thread, under the module's creation lock.
-  IFxLV2(HostArgument host, const char* effectName, const char* productName, const char* makerName,
-         uint32_t version, uint32_t uniqueId, uint32_t makerCode, const char* channelConfig,
-         int numParams, int numPresets, bool doesMidi, bool doesStateChunks, bool isInstrument);
+  IFxLV2(HostArgument host, const PluginIdentity& identity, const PluginShape& shape);
 
   // ---- Plug-in side ----
   // Instantiation thread, right after construction: the layout's channels

@@ -1,12 +1,7 @@
 #include "framework/offline/IFxOffline.h"
 
-IFxOffline::IFxOffline(HostArgument, const char* effectName, const char* productName,
-                       const char* makerName, uint32_t version, uint32_t uniqueId,
-                       uint32_t makerCode, const char* channelConfig, int numParams, int numPresets,
-                       bool doesMidi, bool doesStateChunks, bool isInstrument)
-    : IFxBase(effectName, productName, makerName, version, uniqueId, makerCode, channelConfig,
-              numParams, numPresets, doesMidi, doesStateChunks, isInstrument,
-              kPluginFormatOffline) {}
+IFxOffline::IFxOffline(HostArgument, const PluginIdentity& identity, const PluginShape& shape)
+    : IFxBase(identity, shape, PluginFormat::Offline) {}
 
 // A second Prepare ends the processing the first one began and begins anew,
 // as a host that changes its set-up does.

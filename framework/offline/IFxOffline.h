@@ -11,10 +11,7 @@ class IFxOffline : public IFxBase {
   // Offline instances have no host behind them.
   using HostArgument = void*;
 
-  IFxOffline(HostArgument host, const char* effectName, const char* productName,
-             const char* makerName, uint32_t version, uint32_t uniqueId, uint32_t makerCode,
-             const char* channelConfig, int numParams, int numPresets, bool doesMidi,
-             bool doesStateChunks, bool isInstrument);
+  IFxOffline(HostArgument host, const PluginIdentity& identity, const PluginShape& shape);
 
   // Sets the sample rate and block size, connects `channels` inputs and
   // outputs (false when no channel configuration allows that count, or the

@@ -11,23 +11,21 @@
 #include "framework/plugbase/HostLimits.h"
 #include "framework/plugbase/Trace.h"
 
-IFxBase::IFxBase(const char* effectName, const char* productName, const char* makerName,
-                 uint32_t version, uint32_t uniqueId, uint32_t makerCode, const char* channelConfig,
-                 int numParams, int numPresets, bool doesMidi, bool doesStateChunks,
-                 bool isInstrument, int32_t pluginFormat)
-    : uniqueId_(uniqueId),
-      makerCode_(makerCode),
-      version_(version),
+IFxBase::IFxBase(const PluginIdentity& identity, const PluginShape& shape,
+                 PluginFormat pluginFormat)
+    : uniqueId_(identity.uniqueId),
+      makerCode_(identity.makerCode),
+      version_(identity.version),
       pluginFormat_(pluginFormat),
-      doesStateChunks_(doesStateChunks),
-      isInstrument_(isInstrument),
-      doesMidi_(doesMidi) {
-  for (int i = 0; i < numParams; ++i) params_.push_back(std::make_unique<IParamRecord>());
-  for (int i = 0; i < numPresets; ++i) presets_.push_back(std::make_unique<IPresetSlot>());
-  CopyFixedText(effectName_, effectName);
-  CopyFixedText(productName_, productName);
-  CopyFixedText(makerName_, makerName);
-  ParseChannelConfigs(channelConfig);
+      doesStateChunks_(shape.doesStateChunks),
+      isInstrument_(shape.isInstrument),
+      doesMidi_(shape.doesMidi) {
+  for (int i = 0; i < shape.numParams; ++i) params_.push_back(std::make_unique<IParamRecord>());
+  for (int i = 0; i < shape.numPresets; ++i) presets_.push_back(std::make_unique<IPresetSlot>());
+  CopyFixedText(effectName_, identity.effectName);
+  CopyFixedText(productName_, identity.productName);
+  CopyFixedText(makerName_, identity.makerName);
+  ParseChannelConfigs(shape.channelConfig);
 
   int maxIn = 0;
   int maxOut = 0;

@@ -10,6 +10,9 @@
 #include "framework/plugbase/IParamRecord.h"
 #include "framework/plugbase/IPresetSlot.h"
 #include "framework/plugbase/ParamValueForm.h"
+#include "framework/plugbase/PluginFormat.h"
+#include "framework/plugbase/PluginIdentity.h"
+#include "framework/plugbase/PluginShape.h"
 #include "framework/plugbase/ProcessLock.h"
 #include "framework/plugbase/StateChunk.h"
 
@@ -19,16 +22,6 @@ class IHostDrivenEditor;
 // Whether a format's stored state carries the host-bypass flag after the
 // parameter state (VST3, CLAP) or not (VST2 programs and banks).
 enum class BypassField { Absent, Int32 };
-
-// Plug-in format codes, one per binding; GetPluginFormat answers the
-// instance's (the editor reads it).
-enum : int32_t {
-  kPluginFormatVST2 = 0,
-  kPluginFormatVST3 = 1,
-  kPluginFormatCLAP = 2,
-  kPluginFormatLV2 = 3,
-  kPluginFormatOffline = 4,
-};
 
 // The format-independent plug-in base: identity, parameters, presets, channel
 // configurations and records, the processing lock and the editor. A binding
@@ -41,12 +34,11 @@ enum : int32_t {
 // lock, which is recursive.
 class IFxBase {
  public:
-  // Constructor thread, before any host can reach the instance. Names longer
-  // than 127 characters are cut.
-  IFxBase(const char* effectName, const char* productName, const char* makerName, uint32_t version,
-          uint32_t uniqueId, uint32_t makerCode, const char* channelConfig, int numParams,
-          int numPresets, bool doesMidi, bool doesStateChunks, bool isInstrument,
-          int32_t pluginFormat);
+  // Constructor thread, before any host can reach the instance. The effect
+  // hands its identity and shape through its binding, which adds its own
+  // PluginFormat. Names longer than 127 characters are cut; nothing is kept
+  // that points into either record.
+  IFxBase(const PluginIdentity& identity, const PluginShape& shape, PluginFormat pluginFormat);
   // The binding on close; no other thread may be inside the instance.
   virtual ~IFxBase();
 
@@ -111,7 +103,7 @@ class IFxBase {
   virtual void GetTimeSignature(int* numerator, int* denominator);
   virtual void GetTransportInfo(ITransportInfo*) {}
   virtual int32_t GetHost() { return hostCode_; }
-  virtual int32_t GetPluginFormat() { return pluginFormat_; }
+  virtual PluginFormat GetPluginFormat() { return pluginFormat_; }
   // The editor window's new size in screen pixels (its logical size times its
   // scale): the binding tells the host. Editor thread.
   virtual void UpdateEditorSize(int width, int height) = 0;
@@ -254,9 +246,9 @@ class IFxBase {
     hostCode_ = code;
     hostVersion_ = version;
   }
-  bool DoesStateChunks() const { return doesStateChunks_; }
-  bool IsInstrument() const { return isInstrument_; }
-  bool DoesMidi() const { return doesMidi_; }
+  bool DoesStateChunks() const { return doesStateChunks_ == StateStorage::Chunk; }
+  bool IsInstrument() const { return isInstrument_ == PluginRole::Instrument; }
+  bool DoesMidi() const { return doesMidi_ == MidiUse::InAndOut; }
   bool IsBypassed() const { return bypassed_; }
   void SetBypassed(bool b) { bypassed_ = b; }
   double GetSampleRate() const { return sampleRate_; }
@@ -303,12 +295,12 @@ class IFxBase {
   uint32_t uniqueId_;
   uint32_t makerCode_;
   uint32_t version_;
-  int32_t pluginFormat_;
+  PluginFormat pluginFormat_;
   int32_t hostCode_ = -1;
   uint32_t hostVersion_ = 0;
-  bool doesStateChunks_;
-  bool isInstrument_;
-  bool doesMidi_;
+  StateStorage doesStateChunks_;
+  PluginRole isInstrument_;
+  MidiUse doesMidi_;
   bool bypassed_ = false;
   enum class RunStage { Stopped, Processing };
   RunStage runStage_ = RunStage::Stopped;

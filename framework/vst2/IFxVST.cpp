@@ -23,13 +23,8 @@ constexpr VstInt32 kTransportMask = kVstPpqPosValid | kVstTempoValid | kVstBarsV
 static_assert(kTransportMask == 0x3E00, "transport request mask");
 }  // namespace
 
-IFxVST::IFxVST(HostArgument host, const char* effectName, const char* productName,
-               const char* makerName, uint32_t version, uint32_t uniqueId, uint32_t makerCode,
-               const char* channelConfig, int numParams, int numPresets, bool doesMidi,
-               bool doesStateChunks, bool isInstrument)
-    : IFxBase(effectName, productName, makerName, version, uniqueId, makerCode, channelConfig,
-              numParams, numPresets, doesMidi, doesStateChunks, isInstrument, kPluginFormatVST2),
-      host_(host) {
+IFxVST::IFxVST(HostArgument host, const PluginIdentity& identity, const PluginShape& shape)
+    : IFxBase(identity, shape, PluginFormat::VST2), host_(host) {
   effect_.magic = kEffectMagic;
   effect_.dispatcher = &IFxVST::VSTDispatcher;
   effect_.process = &IFxVST::VSTProcess;
@@ -42,8 +37,8 @@ IFxVST::IFxVST(HostArgument host, const char* effectName, const char* productNam
   effect_.numParams = NumParams();
   effect_.numInputs = NumInputChannels();
   effect_.numOutputs = NumOutputChannels();
-  effect_.uniqueID = static_cast<VstInt32>(uniqueId);
-  effect_.version = DecimalFromPackedVersion(version);
+  effect_.uniqueID = static_cast<VstInt32>(UniqueId());
+  effect_.version = DecimalFromPackedVersion(Version());
   effect_.ioRatio = 1.0f;
   effect_.initialDelay = 0;
   effect_.flags = effFlagsCanReplacing | effFlagsCanDoubleReplacing;

@@ -20,9 +20,7 @@ class IFxVST : public IFxBase {
 
   // Constructor thread, inside the module's creation lock, before the host
   // can reach the instance. `host` may be null (then no host call is made).
-  IFxVST(HostArgument host, const char* effectName, const char* productName, const char* makerName,
-         uint32_t version, uint32_t uniqueId, uint32_t makerCode, const char* channelConfig,
-         int numParams, int numPresets, bool doesMidi, bool doesStateChunks, bool isInstrument);
+  IFxVST(HostArgument host, const PluginIdentity& identity, const PluginShape& shape);
   // Runs on effClose, with no other thread inside the instance.
   ~IFxVST() override;
 

@@ -27,12 +27,8 @@ Sample** ChannelBuffers(const AudioBusBuffers& bus) {
 }
 }  // namespace
 
-IFxVST3::IFxVST3(HostArgument, const char* effectName, const char* productName,
-                 const char* makerName, uint32_t version, uint32_t uniqueId, uint32_t makerCode,
-                 const char* channelConfig, int numParams, int numPresets, bool doesMidi,
-                 bool doesStateChunks, bool isInstrument)
-    : IFxBase(effectName, productName, makerName, version, uniqueId, makerCode, channelConfig,
-              numParams, numPresets, doesMidi, doesStateChunks, isInstrument, kPluginFormatVST3),
+IFxVST3::IFxVST3(HostArgument, const PluginIdentity& identity, const PluginShape& shape)
+    : IFxBase(identity, shape, PluginFormat::VST3),
       setup_{kRealtime, kSample32, kDefaultBlockSize, 44100.0},
       context_(),
       programList_(kProgramSelectParamId, "Factory Presets") {

@@ -24,9 +24,7 @@ class IFxVST3 : public IFxBase, public vst3::CombinedComponent {
   static constexpr vst3::ParamID kHostBypassParamId = 0x62706173;
 
   // Constructor thread, under the module's creation lock.
-  IFxVST3(HostArgument host, const char* effectName, const char* productName, const char* makerName,
-          uint32_t version, uint32_t uniqueId, uint32_t makerCode, const char* channelConfig,
-          int numParams, int numPresets, bool doesMidi, bool doesStateChunks, bool isInstrument);
+  IFxVST3(HostArgument host, const PluginIdentity& identity, const PluginShape& shape);
 
   // The arrangement announced for a channel count (0 for none known).
   static vst3::SpeakerArrangement ArrangementFor(int channels);

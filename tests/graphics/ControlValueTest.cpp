@@ -294,6 +294,42 @@ TEST(ValueEntry, DisabledEntryMakesARightPressAPlainPress) {
   EXPECT_FALSE(knob->RedrawPending());
 }
 
+// A committed value-entry box is read as the host formats read a typed value:
+// what is not a value of the parameter changes nothing (it used to become 0,
+// or the number in front of the rest), the unit label may follow, a negated
+// display is negated back, and a toggle without display texts takes the
+// number typed.
+TEST(ValueEntry, TypedTextIsReadAsHostsReadIt) {
+  enum Param { kDecibels, kToggle, kNegated };
+  struct Case {
+    int param;
+    const char* text;
+    double expected;  // the parameter's plain value after the commit
+  };
+  const Case cases[] = {
+      {kDecibels, "7.5", 7.5}, {kDecibels, " 7.5 dB ", 7.5}, {kDecibels, "12.5", 10.0},
+      {kDecibels, "", 5.0},    {kDecibels, "-", 5.0},        {kDecibels, "1.2.3", 5.0},
+      {kDecibels, "7x", 5.0},  {kDecibels, "nan", 5.0},      {kDecibels, "1e999", 5.0},
+      {kToggle, "1", 1.0},     {kNegated, "-3", 3.0},
+  };
+  for (const Case& c : cases) {
+    ProbeEditor ed;
+    ed.plugin.GetParam(kDecibels)->SetUpNumeric("Level", 5.0, 0.0, 10.0, 0.1, "dB", "", 1.0);
+    ed.plugin.GetParam(kToggle)->kind = KindToggle;
+    ed.plugin.GetParam(kToggle)->SetUpInteger("Switch", 0.0, 0.0, 1.0, "", "");
+    ed.plugin.GetParam(kNegated)->displayNegated = true;
+    IParamRecord* param = ed.plugin.GetParam(c.param);
+    const double start = param->value;
+    ProbeControl* control = ed.Add(IRect{0, 0, 10, 10}, c.param);
+    control->SetValue(param->NormalizedValue());
+    ed.graphics.ApplyEnteredText(control, param, c.text);
+    EXPECT_DOUBLE_EQ(param->value, c.expected) << "\"" << c.text << "\"";
+    EXPECT_DOUBLE_EQ(control->Value(), param->NormalizedValue()) << "\"" << c.text << "\"";
+    // A text that changes nothing reaches neither the host nor the effect.
+    EXPECT_EQ(ed.log.empty(), c.expected == start) << "\"" << c.text << "\": " << ed.log;
+  }
+}
+
 struct FrameCase {
   int frames;
   double value;

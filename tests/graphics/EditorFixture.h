@@ -7,17 +7,15 @@
 #include "framework/graphics/IControl.h"
 #include "framework/graphics/IGraphicsOffscreen.h"
 #include "framework/offline/IFxOffline.h"
+#include "tests/common/ProbeIdentity.h"
 
 // A plug-in that writes every call the editor makes into it to one log:
 // "B<i>" begin edit, "S<i>=<v>" value from the editor, "E<i>" end edit,
 // "M<i>@x,y" host context menu. Three parameters 0..10.
 class EditPlugin : public IFxOffline {
  public:
-  explicit EditPlugin(std::string* log, int32_t format = kPluginFormatVST2)
-      : IFxOffline(nullptr, "Edit", "", "Maker", 0x10000, 0x45444954, 0x4D4B5221, "2-2", 3, 1,
-                   false, false, false),
-        log_(log),
-        format_(format) {
+  explicit EditPlugin(std::string* log, PluginFormat format = PluginFormat::VST2)
+      : IFxOffline(nullptr, kProbeIdentity, ProbeShape("2-2", 3, 1)), log_(log), format_(format) {
     for (int i = 0; i < NumParams(); ++i) {
       GetParam(i)->SetUpNumeric("P", 5.0, 0.0, 10.0, 0.1, "", "", 1.0);
     }
@@ -33,11 +31,11 @@ class EditPlugin : public IFxOffline {
   void ShowHostContextMenu(int i, int x, int y) override {
     *log_ += " M" + std::to_string(i) + "@" + std::to_string(x) + "," + std::to_string(y);
   }
-  int32_t GetPluginFormat() override { return format_; }
+  PluginFormat GetPluginFormat() override { return format_; }
 
  private:
   std::string* log_;
-  int32_t format_;
+  PluginFormat format_;
 };
 
 // A control that logs what reaches it: "press<n>", "release<n>",
@@ -78,7 +76,7 @@ class ProbeControl : public IControl {
 // An editor of probe controls on an EditPlugin; the plug-in owns nothing
 // here, the fixture owns both.
 struct ProbeEditor {
-  explicit ProbeEditor(int32_t format = kPluginFormatVST2)
+  explicit ProbeEditor(PluginFormat format = PluginFormat::VST2)
       : plugin(&log, format), graphics(&plugin, 200, 100, 25) {}
   ProbeControl* Add(const IRect& r, int param, bool takesKeys = false) {
     auto* c = new ProbeControl(&plugin, &log, graphics.NumControls(), r, param, takesKeys);

@@ -255,7 +255,7 @@ TEST(FitToWindow, TheZoomChosenLastIsWhereTheNextEditorOpens) {
     first.ResizeFromHost(300, 150);
     EXPECT_DOUBLE_EQ(first.EditorZoom(), 1.5);
   }
-  const std::string file = EditorSettingsPath(folder.path, "Edit");
+  const std::string file = EditorSettingsPath(folder.path, plugin.EffectName());
   double zoom = 0;
   ASSERT_TRUE(ReadEditorZoom(file, &zoom)) << file;
   EXPECT_DOUBLE_EQ(zoom, 1.5);

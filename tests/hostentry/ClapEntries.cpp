@@ -60,7 +60,7 @@ class OneEvent {
 
 enum class ClapWay { Process, Flush };
 
-class ClapInstance : public EntryInstance {
+class ClapInstance : public HeldInstance<EntryInstance, ClapHolder> {
  public:
   explicit ClapInstance(ClapWay way) : way_(way) {
     const clap_plugin* p = holder_.Plugin();
@@ -77,8 +77,6 @@ class ClapInstance : public EntryInstance {
       p->deactivate(p);
     }
   }
-  IFxBase& Core() override { return holder_.Fx(); }
-  int Changes(int index) const override { return holder_.Fx().changes[index]; }
   bool Send(int index, double value) override {
     const clap_plugin* p = holder_.Plugin();
     const OneEvent event(index, value);
@@ -93,15 +91,12 @@ class ClapInstance : public EntryInstance {
   }
 
  private:
-  mutable ClapHolder holder_;
   ClapWay way_;
 };
 
-class ClapStateInstance : public StateInstance {
+class ClapStateInstance : public HeldInstance<StateInstance, ClapHolder> {
  public:
   ClapStateInstance() : state_(Extension<clap_plugin_state>(holder_.Plugin(), clap::kExtState)) {}
-  IFxBase& Core() override { return holder_.Fx(); }
-  int Changes(int index) const override { return holder_.Fx().changes[index]; }
   void ClearChanges() override { holder_.Fx().changes = {}; }
   std::vector<uint8_t> Save() override {
     std::vector<uint8_t> bytes;
@@ -133,15 +128,12 @@ class ClapStateInstance : public StateInstance {
     reader->at += n;
     return static_cast<int64_t>(n);
   }
-  mutable ClapHolder holder_;
   const clap_plugin_state* state_;
 };
 
 // activate and deactivate.
-class ClapLifeInstance : public LifeInstance {
+class ClapLifeInstance : public HeldInstance<LifeInstance, ClapHolder> {
  public:
-  IFxBase& Core() override { return holder_.Fx(); }
-  int Changes(int index) const override { return holder_.Fx().changes[index]; }
   double Cached(int index) const override { return holder_.Fx().cached[index]; }
   bool Start() override {
     const clap_plugin* p = holder_.Plugin();
@@ -153,30 +145,21 @@ class ClapLifeInstance : public LifeInstance {
     p->deactivate(p);
     return wasActive;  // deactivate has no answer: refused is "changed nothing"
   }
-
- private:
-  mutable ClapHolder holder_;
 };
 
 }  // namespace
 
-std::vector<LifeCycle> ClapLifeCycles() {
-  return {{"CLAP activate", true, SecondStart::Refused,
-           [] { return std::make_unique<ClapLifeInstance>(); }}};
-}
-
-std::vector<HostEntry> ClapEntries() {
-  return {
+BindingRows ClapRows() {
+  BindingRows rows;
+  rows.entries = {
       {"CLAP value event in process", ParamValueForm::Plain, false, true,
-       [] { return std::make_unique<ClapInstance>(ClapWay::Process); }},
+       Create<ClapInstance>(ClapWay::Process)},
       {"CLAP value event in flush", ParamValueForm::Plain, false, true,
-       [] { return std::make_unique<ClapInstance>(ClapWay::Flush); }},
+       Create<ClapInstance>(ClapWay::Flush)},
   };
-}
-
-std::vector<StateFormat> ClapStateFormats() {
-  return {
-      {"CLAP state", 0, BypassField::Int32, [] { return std::make_unique<ClapStateInstance>(); }}};
+  rows.lifeCycles = {{"CLAP activate", true, SecondStart::Refused, Create<ClapLifeInstance>()}};
+  rows.stateFormats = {{"CLAP state", 0, BypassField::Int32, Create<ClapStateInstance>()}};
+  return rows;
 }
 
 }  // namespace hostentry

@@ -6,13 +6,13 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <vector>
 
 #include "framework/graphics/IControl.h"
 #include "framework/graphics/IGraphicsOffscreen.h"
 #include "framework/plugbase/IFxBase.h"
+#include "tests/common/ProbeIdentity.h"
 
 namespace hostentry {
 
@@ -34,8 +34,7 @@ template <class B>
 class CountingEffect : public B {
  public:
   explicit CountingEffect(typename B::HostArgument host)
-      : B(host, "Entry", "", "Maker", 0x00010000, 0x456E7472, 0x4D616B72, "1-1 2-2", kNumParams, 1,
-          false, false, false) {
+      : B(host, kProbeIdentity, ProbeShape("1-1 2-2", kNumParams, 1)) {
     this->GetParam(kKnob)->SetUpNumeric("Knob", 5.0, 0.0, 10.0, 0.1, "", "", 1.0);
     this->GetParam(kSteps)->SetUpInteger("Steps", 1.0, 0.0, 4.0, "", "");
     auto* editor = new IGraphicsOffscreen(this, 20, 10, 25);
@@ -90,22 +89,23 @@ struct HostEntry {
   PlainSteps plainSteps = PlainSteps::AsSent;
 };
 
-// The rows of every binding in one list, in the order given.
-template <class Row>
-std::vector<Row> EveryBinding(std::initializer_list<std::vector<Row> (*)()> bindings) {
-  std::vector<Row> all;
-  for (auto* rows : bindings) {
-    for (Row& row : rows()) all.push_back(std::move(row));
-  }
-  return all;
-}
+// An instance of a table over its binding's Holder (which creates the
+// effect and ends it as a host does, and whose Fx() is the effect).
+template <class Table, class Holder>
+class HeldInstance : public Table {
+ public:
+  IFxBase& Core() override { return holder_.Fx(); }
+  int Changes(int index) const override { return holder_.Fx().changes[index]; }
 
-// Every entry of each binding (LV2's lists are empty where it is not built).
-std::vector<HostEntry> Vst2Entries();
-std::vector<HostEntry> Vst3Entries();
-std::vector<HostEntry> ClapEntries();
-std::vector<HostEntry> Lv2Entries();
-std::vector<HostEntry> OfflineEntries();
+ protected:
+  mutable Holder holder_;
+};
+
+// A row's factory: each call builds a new T from `args`.
+template <class T, class... Args>
+auto Create(Args... args) {
+  return [args...] { return std::make_unique<T>(args...); };
+}
 
 // One instance a host starts and stops through its binding's calls.
 class LifeInstance {
@@ -131,13 +131,6 @@ struct LifeCycle {
   SecondStart secondStart;
   std::function<std::unique_ptr<LifeInstance>()> create;
 };
-
-// Each binding's start and stop.
-std::vector<LifeCycle> Vst2LifeCycles();
-std::vector<LifeCycle> Vst3LifeCycles();
-std::vector<LifeCycle> ClapLifeCycles();
-std::vector<LifeCycle> Lv2LifeCycles();
-std::vector<LifeCycle> OfflineLifeCycles();
 
 // One instance whose state a host saves and restores through one of its
 // binding's state calls.
@@ -165,9 +158,31 @@ struct StateFormat {
   std::function<std::unique_ptr<StateInstance>()> create;
 };
 
-// Every stored state of each binding.
-std::vector<StateFormat> Vst2StateFormats();
-std::vector<StateFormat> Vst3StateFormats();
-std::vector<StateFormat> ClapStateFormats();
+// One binding's rows in each table: its parameter entries, its start and
+// stop, and every stored state it keeps.
+struct BindingRows {
+  std::vector<HostEntry> entries;
+  std::vector<LifeCycle> lifeCycles;
+  std::vector<StateFormat> stateFormats;
+};
+
+// Each binding's rows, from a source of its own (LV2's are empty where it
+// is not built).
+BindingRows Vst2Rows();
+BindingRows Vst3Rows();
+BindingRows ClapRows();
+BindingRows Lv2Rows();
+BindingRows OfflineRows();
+
+// One table's rows of every binding, in one list.
+template <class Row>
+std::vector<Row> EveryBinding(std::vector<Row> BindingRows::*table) {
+  std::vector<Row> all;
+  for (BindingRows (*rows)() : {&Vst2Rows, &Vst3Rows, &ClapRows, &Lv2Rows, &OfflineRows}) {
+    BindingRows binding = rows();
+    for (Row& row : binding.*table) all.push_back(std::move(row));
+  }
+  return all;
+}
 
 }  // namespace hostentry

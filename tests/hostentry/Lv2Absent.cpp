@@ -3,7 +3,6 @@
 
 namespace hostentry {
 
-std::vector<HostEntry> Lv2Entries() { return {}; }
-std::vector<LifeCycle> Lv2LifeCycles() { return {}; }
+BindingRows Lv2Rows() { return {}; }
 
 }  // namespace hostentry

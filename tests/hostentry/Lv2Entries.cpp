@@ -61,14 +61,12 @@ class Lv2LifeInstance : public LifeInstance {
 
 }  // namespace
 
-std::vector<HostEntry> Lv2Entries() {
-  return {{"LV2 control port", ParamValueForm::Plain, false, true,
-           [] { return std::make_unique<Lv2Instance>(); }, PlainSteps::Snapped}};
-}
-
-std::vector<LifeCycle> Lv2LifeCycles() {
-  return {{"LV2 activate", false, SecondStart::Refused,
-           [] { return std::make_unique<Lv2LifeInstance>(); }}};
+BindingRows Lv2Rows() {
+  BindingRows rows;
+  rows.entries = {{"LV2 control port", ParamValueForm::Plain, false, true, Create<Lv2Instance>(),
+                   PlainSteps::Snapped}};
+  rows.lifeCycles = {{"LV2 activate", false, SecondStart::Refused, Create<Lv2LifeInstance>()}};
+  return rows;
 }
 
 }  // namespace hostentry

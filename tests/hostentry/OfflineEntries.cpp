@@ -36,18 +36,17 @@ class OfflineLifeInstance : public LifeInstance {
 
 }  // namespace
 
-std::vector<LifeCycle> OfflineLifeCycles() {
-  return {{"offline Prepare", true, SecondStart::Restarts,
-           [] { return std::make_unique<OfflineLifeInstance>(); }}};
-}
-
-std::vector<HostEntry> OfflineEntries() {
-  return {
+BindingRows OfflineRows() {
+  BindingRows rows;
+  rows.entries = {
       {"offline SetPlainValue", ParamValueForm::Plain, true, true,
-       [] { return std::make_unique<OfflineInstance>(ParamValueForm::Plain); }},
+       Create<OfflineInstance>(ParamValueForm::Plain)},
       {"offline SetNormalizedValue", ParamValueForm::Normalized, true, true,
-       [] { return std::make_unique<OfflineInstance>(ParamValueForm::Normalized); }},
+       Create<OfflineInstance>(ParamValueForm::Normalized)},
   };
+  rows.lifeCycles = {
+      {"offline Prepare", true, SecondStart::Restarts, Create<OfflineLifeInstance>()}};
+  return rows;
 }
 
 }  // namespace hostentry

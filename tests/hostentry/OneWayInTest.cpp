@@ -41,8 +41,16 @@ const Change kChanges[] = {
     {"a negative index", -1, 0.5, kNaN, kNaN},
 };
 
-std::vector<HostEntry> AllEntries() {
-  return EveryBinding({&Vst2Entries, &Vst3Entries, &ClapEntries, &Lv2Entries, &OfflineEntries});
+std::vector<HostEntry> AllEntries() { return EveryBinding(&BindingRows::entries); }
+
+// A table that lost a binding's rows would pass every check without running
+// them: two entries, one start and stop per binding (LV2: one entry, where
+// it is built), and the five stored states of VST2, VST3 and CLAP.
+TEST(OneWayIn, EveryTableHoldsEveryBindingsRows) {
+  const size_t lv2 = Lv2Rows().entries.size();
+  EXPECT_EQ(AllEntries().size(), 8 + lv2);
+  EXPECT_EQ(EveryBinding(&BindingRows::lifeCycles).size(), 4 + lv2);
+  EXPECT_EQ(EveryBinding(&BindingRows::stateFormats).size(), 5u);
 }
 
 TEST(OneWayIn, EveryEntryChangesRecordControlAndHookAlike) {

@@ -9,10 +9,7 @@
 namespace hostentry {
 namespace {
 
-std::vector<LifeCycle> AllLifeCycles() {
-  return EveryBinding(
-      {&Vst2LifeCycles, &Vst3LifeCycles, &ClapLifeCycles, &Lv2LifeCycles, &OfflineLifeCycles});
-}
+std::vector<LifeCycle> AllLifeCycles() { return EveryBinding(&BindingRows::lifeCycles); }
 
 enum Call { kStart, kStop };
 

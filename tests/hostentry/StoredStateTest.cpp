@@ -19,9 +19,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // LV2 keeps its settings in its control ports: it stores no state.
-std::vector<StateFormat> AllFormats() {
-  return EveryBinding({&Vst2StateFormats, &Vst3StateFormats, &ClapStateFormats});
-}
+std::vector<StateFormat> AllFormats() { return EveryBinding(&BindingRows::stateFormats); }
 
 // What the saving instance holds, and what the loading one holds before.
 constexpr double kSaved[kNumParams] = {2.5, 3.0};

@@ -13,23 +13,31 @@ namespace {
 
 VstIntPtr SilentHost(AEffect*, VstInt32, VstInt32, VstIntPtr, void*, float) { return 0; }
 
+// An instance after effOpen (which brings the effect's cache up to date,
+// for hosts that process without a resume), closed, and so deleted, through
+// effClose.
+class Vst2Holder {
+ public:
+  Vst2Holder() { Dispatch(effOpen); }
+  ~Vst2Holder() { Dispatch(effClose); }
+  CountingEffect<IFxVST>& Fx() const { return fx_; }
+  VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0,
+                     void* ptr = nullptr) const {
+    AEffect* e = fx_.Effect();
+    return e->dispatcher(e, opcode, index, value, ptr, 0.0f);
+  }
+
+ private:
+  CountingEffect<IFxVST>& fx_ = *new CountingEffect<IFxVST>(&SilentHost);
+};
+
 enum class Vst2Way { SetParameter, StringToParameter };
 
-class Vst2Instance : public EntryInstance {
+class Vst2Instance : public HeldInstance<EntryInstance, Vst2Holder> {
  public:
-  explicit Vst2Instance(Vst2Way way) : way_(way) {
-    AEffect* e = fx_.Effect();
-    e->dispatcher(e, effOpen, 0, 0, nullptr, 0.0f);
-    fx_.changes = {};
-  }
-  ~Vst2Instance() override {
-    AEffect* e = fx_.Effect();
-    e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
-  }
-  IFxBase& Core() override { return fx_; }
-  int Changes(int index) const override { return fx_.changes[index]; }
+  explicit Vst2Instance(Vst2Way way) : way_(way) { holder_.Fx().changes = {}; }
   bool Send(int index, double value) override {
-    AEffect* e = fx_.Effect();
+    AEffect* e = holder_.Fx().Effect();
     if (way_ == Vst2Way::SetParameter) {
       e->setParameter(e, index, static_cast<float>(value));
       return true;
@@ -41,98 +49,64 @@ class Vst2Instance : public EntryInstance {
     } else {
       std::snprintf(text, sizeof text, "%.17g", value);
     }
-    return e->dispatcher(e, effString2Parameter, index, 0, text, 0.0f) == 1;
+    return holder_.Dispatch(effString2Parameter, index, 0, text) == 1;
   }
 
  private:
-  // effClose deletes the instance.
-  CountingEffect<IFxVST>& fx_ = *new CountingEffect<IFxVST>(&SilentHost);
   Vst2Way way_;
 };
 
 // effGetChunk and effSetChunk, for a program (index 1) or the bank (0).
-class Vst2StateInstance : public StateInstance {
+class Vst2StateInstance : public HeldInstance<StateInstance, Vst2Holder> {
  public:
-  explicit Vst2StateInstance(VstInt32 chunkIndex) : chunkIndex_(chunkIndex) {
-    AEffect* e = fx_.Effect();
-    e->dispatcher(e, effOpen, 0, 0, nullptr, 0.0f);
-  }
-  ~Vst2StateInstance() override {
-    AEffect* e = fx_.Effect();
-    e->dispatcher(e, effClose, 0, 0, nullptr, 0.0f);
-  }
-  IFxBase& Core() override { return fx_; }
-  int Changes(int index) const override { return fx_.changes[index]; }
-  void ClearChanges() override { fx_.changes = {}; }
+  explicit Vst2StateInstance(VstInt32 chunkIndex) : chunkIndex_(chunkIndex) {}
+  void ClearChanges() override { holder_.Fx().changes = {}; }
   std::vector<uint8_t> Save() override {
-    AEffect* e = fx_.Effect();
     void* data = nullptr;
-    const VstIntPtr size = e->dispatcher(e, effGetChunk, chunkIndex_, 0, &data, 0.0f);
+    const VstIntPtr size = holder_.Dispatch(effGetChunk, chunkIndex_, 0, &data);
     const auto* bytes = static_cast<const uint8_t*>(data);
     return size > 0 && bytes ? std::vector<uint8_t>(bytes, bytes + size) : std::vector<uint8_t>();
   }
   bool Load(const std::vector<uint8_t>& bytes) override {
-    AEffect* e = fx_.Effect();
     std::vector<uint8_t> copy = bytes;  // a host's own buffer
-    return e->dispatcher(e, effSetChunk, chunkIndex_, static_cast<VstIntPtr>(copy.size()),
-                         copy.empty() ? nullptr : copy.data(), 0.0f) == 1;
+    return holder_.Dispatch(effSetChunk, chunkIndex_, static_cast<VstIntPtr>(copy.size()),
+                            copy.empty() ? nullptr : copy.data()) == 1;
   }
   bool HostBypass() override { return false; }
 
  private:
-  CountingEffect<IFxVST>& fx_ = *new CountingEffect<IFxVST>(&SilentHost);
   VstInt32 chunkIndex_;
 };
 
 // effMainsChanged: resume and suspend, which have no failure answer.
-class Vst2LifeInstance : public LifeInstance {
+class Vst2LifeInstance : public HeldInstance<LifeInstance, Vst2Holder> {
  public:
-  // effOpen brings the effect's cache up to date too, for hosts that process
-  // without a resume; the count starts after it.
-  Vst2LifeInstance() {
-    Dispatch(effOpen, 0);
-    fx_.changes = {};
-  }
-  ~Vst2LifeInstance() override { Dispatch(effClose, 0); }
-  IFxBase& Core() override { return fx_; }
-  int Changes(int index) const override { return fx_.changes[index]; }
-  double Cached(int index) const override { return fx_.cached[index]; }
-  bool Start() override { return Dispatch(effMainsChanged, 1), true; }
-  bool Stop() override { return Dispatch(effMainsChanged, 0), true; }
-
- private:
-  void Dispatch(VstInt32 opcode, VstIntPtr value) {
-    AEffect* e = fx_.Effect();
-    e->dispatcher(e, opcode, 0, value, nullptr, 0.0f);
-  }
-  CountingEffect<IFxVST>& fx_ = *new CountingEffect<IFxVST>(&SilentHost);
+  // The count starts after effOpen.
+  Vst2LifeInstance() { holder_.Fx().changes = {}; }
+  double Cached(int index) const override { return holder_.Fx().cached[index]; }
+  bool Start() override { return holder_.Dispatch(effMainsChanged, 0, 1), true; }
+  bool Stop() override { return holder_.Dispatch(effMainsChanged, 0, 0), true; }
 };
 
 }  // namespace
 
-std::vector<LifeCycle> Vst2LifeCycles() {
-  return {{"VST2 effMainsChanged", false, SecondStart::Refused,
-           [] { return std::make_unique<Vst2LifeInstance>(); }}};
-}
-
-std::vector<StateFormat> Vst2StateFormats() {
+BindingRows Vst2Rows() {
+  BindingRows rows;
+  rows.entries = {
+      {"VST2 setParameter", ParamValueForm::Normalized, false, true,
+       Create<Vst2Instance>(Vst2Way::SetParameter)},
+      {"VST2 effString2Parameter", ParamValueForm::Plain, true, std::isnan(std::atof("nan")),
+       Create<Vst2Instance>(Vst2Way::StringToParameter)},
+  };
+  rows.lifeCycles = {
+      {"VST2 effMainsChanged", false, SecondStart::Refused, Create<Vst2LifeInstance>()}};
   // The bank holds one preset named "-": its 4-byte name length, the name
   // and the initialized flag come before the values.
-  return {
-      {"VST2 program chunk", 8, BypassField::Absent,
-       [] { return std::make_unique<Vst2StateInstance>(1); }},
-      {"VST2 bank chunk", 8 + 4 + 1 + 1, BypassField::Absent,
-       [] { return std::make_unique<Vst2StateInstance>(0); }},
+  rows.stateFormats = {
+      {"VST2 program chunk", 8, BypassField::Absent, Create<Vst2StateInstance>(1)},
+      {"VST2 bank chunk", 8 + 4 + 1 + 1, BypassField::Absent, Create<Vst2StateInstance>(0)},
   };
-}
-
-std::vector<HostEntry> Vst2Entries() {
-  return {
-      {"VST2 setParameter", ParamValueForm::Normalized, false, true,
-       [] { return std::make_unique<Vst2Instance>(Vst2Way::SetParameter); }},
-      {"VST2 effString2Parameter", ParamValueForm::Plain, true, std::isnan(std::atof("nan")),
-       [] { return std::make_unique<Vst2Instance>(Vst2Way::StringToParameter); }},
-  };
+  return rows;
 }
 
 }  // namespace hostentry

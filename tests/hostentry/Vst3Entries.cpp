@@ -1,6 +1,5 @@
 // The VST3 binding's ways in: a parameter queue in a processed block, and
 // the controller's setParamNormalized with no audio running.
-#include "framework/plugbase/PluginIdentity.h"
 #include "framework/vst3/IFxVST3.h"
 #include "tests/hostentry/HostEntry.h"
 #include "tests/common/vst3/HostObjects.h"
@@ -12,34 +11,40 @@ namespace {
 
 using Vst3Effect = CountingEffect<IFxVST3>;
 
-enum class Vst3Way { ProcessQueue, SetParamNormalized };
-
-class Vst3Instance : public EntryInstance {
+// An instance after initialize, terminated and released as a host does.
+class Vst3Holder {
  public:
-  explicit Vst3Instance(Vst3Way way) : way_(way) {
-    fx_->initialize(nullptr);
-    fx_->changes = {};
-  }
-  ~Vst3Instance() override {
+  Vst3Holder() { fx_->initialize(nullptr); }
+  ~Vst3Holder() {
     fx_->terminate();
     fx_->release();
   }
-  IFxBase& Core() override { return *fx_; }
-  int Changes(int index) const override { return fx_->changes[index]; }
+  Vst3Effect& Fx() const { return *fx_; }
+
+ private:
+  Vst3Effect* fx_ = new Vst3Effect(nullptr);
+};
+
+enum class Vst3Way { ProcessQueue, SetParamNormalized };
+
+class Vst3Instance : public HeldInstance<EntryInstance, Vst3Holder> {
+ public:
+  explicit Vst3Instance(Vst3Way way) : way_(way) { holder_.Fx().changes = {}; }
   bool Send(int index, double value) override {
     const ParamID id = static_cast<ParamID>(index);
-    if (way_ == Vst3Way::SetParamNormalized) return fx_->setParamNormalized(id, value) == kResultOk;
+    if (way_ == Vst3Way::SetParamNormalized) {
+      return holder_.Fx().setParamNormalized(id, value) == kResultOk;
+    }
     host::ParamChanges changes;
     changes.Add(id, {{0, value}});
     ProcessData data{};
     data.symbolicSampleSize = kSample32;
     data.inputParameterChanges = &changes;
-    fx_->process(data);
+    holder_.Fx().process(data);
     return true;
   }
 
  private:
-  Vst3Effect* fx_ = new Vst3Effect(nullptr);
   Vst3Way way_;
 };
 
@@ -47,81 +52,63 @@ class Vst3Instance : public EntryInstance {
 // getEditorState/setEditorState.
 enum class Vst3Side { Component, Controller };
 
-class Vst3StateInstance : public StateInstance {
+class Vst3StateInstance : public HeldInstance<StateInstance, Vst3Holder> {
  public:
-  explicit Vst3StateInstance(Vst3Side side) : side_(side) { fx_->initialize(nullptr); }
-  ~Vst3StateInstance() override {
-    fx_->terminate();
-    fx_->release();
-  }
-  IFxBase& Core() override { return *fx_; }
-  int Changes(int index) const override { return fx_->changes[index]; }
-  void ClearChanges() override { fx_->changes = {}; }
+  explicit Vst3StateInstance(Vst3Side side) : side_(side) {}
+  void ClearChanges() override { holder_.Fx().changes = {}; }
   std::vector<uint8_t> Save() override {
     host::MemoryStream stream;
-    const tresult r = side_ == Vst3Side::Component ? fx_->getState(&stream)
-                                                   : fx_->getEditorState(&stream);
+    Vst3Effect& fx = holder_.Fx();
+    const tresult r = side_ == Vst3Side::Component ? fx.getState(&stream)
+                                                   : fx.getEditorState(&stream);
     return r == kResultOk ? stream.bytes_ : std::vector<uint8_t>();
   }
   bool Load(const std::vector<uint8_t>& bytes) override {
     host::MemoryStream stream(bytes);
-    const tresult r = side_ == Vst3Side::Component ? fx_->setState(&stream)
-                                                   : fx_->setEditorState(&stream);
+    Vst3Effect& fx = holder_.Fx();
+    const tresult r = side_ == Vst3Side::Component ? fx.setState(&stream)
+                                                   : fx.setEditorState(&stream);
     return r == kResultOk;
   }
-  bool HostBypass() override { return fx_->getParamNormalized(IFxVST3::kHostBypassParamId) > 0.5; }
+  bool HostBypass() override {
+    return holder_.Fx().getParamNormalized(IFxVST3::kHostBypassParamId) > 0.5;
+  }
 
  private:
-  Vst3Effect* fx_ = new Vst3Effect(nullptr);
   Vst3Side side_;
 };
 
 // setupProcessing, then the component's setActive.
-class Vst3LifeInstance : public LifeInstance {
+class Vst3LifeInstance : public HeldInstance<LifeInstance, Vst3Holder> {
  public:
   Vst3LifeInstance() {
-    fx_->initialize(nullptr);
     ProcessSetup setup{kRealtime, kSample32, 256, 48000.0};
-    fx_->setupProcessing(setup);
-    fx_->changes = {};  // initialize restored preset 0
+    holder_.Fx().setupProcessing(setup);
+    holder_.Fx().changes = {};  // initialize restored preset 0
   }
-  ~Vst3LifeInstance() override {
-    fx_->terminate();
-    fx_->release();
-  }
-  IFxBase& Core() override { return *fx_; }
-  int Changes(int index) const override { return fx_->changes[index]; }
-  double Cached(int index) const override { return fx_->cached[index]; }
-  bool Start() override { return fx_->setActive(1) == kResultOk; }
-  bool Stop() override { return fx_->setActive(0) == kResultOk; }
-
- private:
-  Vst3Effect* fx_ = new Vst3Effect(nullptr);
+  double Cached(int index) const override { return holder_.Fx().cached[index]; }
+  bool Start() override { return holder_.Fx().setActive(1) == kResultOk; }
+  bool Stop() override { return holder_.Fx().setActive(0) == kResultOk; }
 };
 
 }  // namespace
 
-std::vector<LifeCycle> Vst3LifeCycles() {
-  return {{"VST3 setActive", true, SecondStart::Refused,
-           [] { return std::make_unique<Vst3LifeInstance>(); }}};
-}
-
-std::vector<StateFormat> Vst3StateFormats() {
-  return {
-      {"VST3 component state", 0, BypassField::Int32,
-       [] { return std::make_unique<Vst3StateInstance>(Vst3Side::Component); }},
-      {"VST3 controller state", 0, BypassField::Int32,
-       [] { return std::make_unique<Vst3StateInstance>(Vst3Side::Controller); }},
-  };
-}
-
-std::vector<HostEntry> Vst3Entries() {
-  return {
+BindingRows Vst3Rows() {
+  BindingRows rows;
+  rows.entries = {
       {"VST3 process queue", ParamValueForm::Normalized, false, true,
-       [] { return std::make_unique<Vst3Instance>(Vst3Way::ProcessQueue); }},
+       Create<Vst3Instance>(Vst3Way::ProcessQueue)},
       {"VST3 setParamNormalized", ParamValueForm::Normalized, true, true,
-       [] { return std::make_unique<Vst3Instance>(Vst3Way::SetParamNormalized); }},
+       Create<Vst3Instance>(Vst3Way::SetParamNormalized)},
   };
+  rows.lifeCycles = {{"VST3 setActive", true, SecondStart::Refused, Create<Vst3LifeInstance>()}};
+  rows.stateFormats = {
+      {"VST3 component state", 0, BypassField::Int32,
+       Create<Vst3StateInstance>(Vst3Side::Component)},
+      {"VST3 controller state", 0, BypassField::Int32,
+       Create<Vst3StateInstance>(Vst3Side::Controller)},
+  };
+  return rows;
 }
 
 }  // namespace hostentry
@@ -132,8 +119,4 @@ IFxVST3* CreatePluginInstance(IFxVST3::HostArgument host) {
   return new hostentry::Vst3Effect(host);
 }
 
-const PluginIdentity& ModulePluginIdentity() {
-  static constexpr PluginIdentity entry = {"Entry",    "",         "Maker",    "",     "",
-                                           0x00010000, 0x456E7472, 0x4D616B72, {1, 2}, "Fx"};
-  return entry;
-}
+const PluginIdentity& ModulePluginIdentity() { return kProbeIdentity; }

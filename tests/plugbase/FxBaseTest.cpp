@@ -48,8 +48,9 @@ TEST(FxBaseConfig, LegalIO) {
 TEST(FxBaseConfig, IdentityNamesAreCutToTheirFields) {
   const std::string longName(300, 'a');
   TestPlugin plug;
-  IFxOffline cut(nullptr, longName.c_str(), longName.c_str(), longName.c_str(), 1, 2, 3, "1-1", 0,
-                 0, false, false, false);
+  PluginIdentity identity = kProbeIdentity;
+  identity.effectName = identity.productName = identity.makerName = longName.c_str();
+  IFxOffline cut(nullptr, identity, ProbeShape("1-1", 0, 0));
   EXPECT_EQ(std::string(cut.EffectName()), std::string(127, 'a'));
   EXPECT_EQ(std::string(cut.ProductName()), std::string(127, 'a'));
   EXPECT_EQ(std::string(cut.MakerName()), std::string(127, 'a'));

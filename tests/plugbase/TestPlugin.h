@@ -3,14 +3,14 @@
 #include <vector>
 
 #include "framework/offline/IFxOffline.h"
+#include "tests/common/ProbeIdentity.h"
 #include "tests/common/RecordingEditorLink.h"
 
 // A plug-in over the host-less binding that records the hooks the core calls.
 class TestPlugin : public IFxOffline {
  public:
   TestPlugin(const char* config = "1-1 2-2", int params = 3, int presets = 2)
-      : IFxOffline(nullptr, "Test", "", "Maker", 0x00010000, 0x54455354, 0x4D4B5221, config, params,
-                   presets, false, false, false) {}
+      : IFxOffline(nullptr, kProbeIdentity, ProbeShape(config, params, presets)) {}
 
   void ParamChanged(int index) override {
     IFxBase::ParamChanged(index);

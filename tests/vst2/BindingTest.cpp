@@ -16,6 +16,7 @@
 
 #include "tests/common/LoggingWindowEditor.h"
 #include "tests/common/RecordingEditorLink.h"
+#include "framework/plugbase/PackedVersion.h"
 #include "framework/vst2/IFxVST.h"
 
 namespace {
@@ -69,15 +70,29 @@ struct Shape {
   const char* config = "1-1 2-2";
   int params = 2;
   int presets = 1;
-  bool midi = false;
-  bool instrument = false;
+  MidiUse midi = MidiUse::NotUsed;
+  PluginRole role = PluginRole::Effect;
+};
+
+// Version 1.2.3, so that the record's decimal version shows every part.
+constexpr PluginIdentity kVst2ProbeIdentity = {
+    "Probe",
+    "Probe Product",
+    "Probe Maker",
+    "",
+    "",
+    PackVersion(1, 2, 3),
+    FourCharCode("Prob"),
+    FourCharCode("Makr"),
+    {1, 2},
+    "Fx",
 };
 
 class ProbeEffect : public IFxVST {
  public:
   explicit ProbeEffect(const Shape& s)
-      : IFxVST(&FakeHostCallback, "Probe", "Probe Product", "Probe Maker", 0x00010203, 0x50726F62,
-               0x4D616B72, s.config, s.params, s.presets, s.midi, false, s.instrument) {
+      : IFxVST(&FakeHostCallback, kVst2ProbeIdentity,
+               {s.config, s.params, s.presets, s.midi, StateStorage::ParameterValues, s.role}) {
     for (int i = 0; i < NumParams(); ++i) {
       GetParam(i)->SetUpNumeric("p", 0.0, 0.0, 1.0, 1.0, "dB", "", 1.0);
     }
@@ -157,7 +172,7 @@ TEST_F(Vst2Binding, RecordFollowsTheEffectsShape) {
        kSpeakerArrStereo,
        kPlugCategEffect},
       {"instrument without inputs",
-       {"0-6", 1, 1, true, true},
+       {"0-6", 1, 1, MidiUse::InAndOut, PluginRole::Instrument},
        base,
        1,
        0,
@@ -177,7 +192,7 @@ TEST_F(Vst2Binding, RecordFollowsTheEffectsShape) {
     EXPECT_EQ(e.version, 10203) << c.what;
     EXPECT_EQ(e.uniqueID, 0x50726F62) << c.what;
     EXPECT_EQ(e.object, &fx) << c.what;
-    EXPECT_EQ(fx.GetPluginFormat(), kPluginFormatVST2) << c.what;
+    EXPECT_EQ(fx.GetPluginFormat(), PluginFormat::VST2) << c.what;
     // Hosts may send audio before any block size: one of 1024 is in place.
     EXPECT_EQ(fx.GetBlockSize(), 1024) << c.what;
     for (int i = 0; i < fx.NumInputChannels(); ++i) EXPECT_TRUE(fx.InputChannel(i)->connected);
@@ -529,7 +544,7 @@ TEST_F(Vst2Binding, OfflineLatencyAndSysEx) {
 }
 
 TEST_F(Vst2Binding, MidiEffectsAskForMidiAndSayTheyCan) {
-  ProbeEffect fx(Shape{"2-2", 1, 1, true});
+  ProbeEffect fx(Shape{"2-2", 1, 1, MidiUse::InAndOut});
   Dispatch(fx, effSetBlockSize, 0, 32);
   float in[2][32] = {};
   float out[2][32] = {};

@@ -11,7 +11,7 @@
 #include <tuple>
 #include <vector>
 
-#include "framework/plugbase/PluginIdentity.h"
+#include "tests/common/ProbeIdentity.h"
 #include "framework/vst3/IFxVST3.h"
 #include "tests/common/RecordingEditorLink.h"
 #include "tests/common/vst3/HostObjects.h"
@@ -23,9 +23,7 @@ namespace {
 // Three parameters in two groups, two presets, pass-through audio.
 class ProbeEffect : public IFxVST3 {
  public:
-  ProbeEffect()
-      : IFxVST3(nullptr, "Probe", "", "Maker", 0x00010000, 0x50726F62, 0x4D616B72, "1-1 2-2", 3, 2,
-                false, false, false) {
+  ProbeEffect() : IFxVST3(nullptr, kProbeIdentity, ProbeShape("1-1 2-2", 3, 2)) {
     GetParam(0)->SetUpNumeric("Gain", 0.0, 0.0, 10.0, 0.1, "dB", "Amp", 1.0);
     GetParam(1)->SetUpNumeric("Tone", 5.0, 0.0, 10.0, 0.1, "", "EQ", 1.0);
     GetParam(2)->SetUpInteger("Drive", 1.0, 0.0, 3.0, "", "Amp");
@@ -294,8 +292,4 @@ TEST(Vst3Binding, ExceptionsBecomeFailureAnswers) {
 IFxVST3* CreatePluginInstance(IFxVST3::HostArgument) { return new ProbeEffect; }
 
 // The module's factory describes the probe in this test program.
-const PluginIdentity& ModulePluginIdentity() {
-  static constexpr PluginIdentity probe = {"Probe",    "",         "Maker",    "",     "",
-                                           0x00010000, 0x50726F62, 0x4D616B72, {1, 2}, "Fx"};
-  return probe;
-}
+const PluginIdentity& ModulePluginIdentity() { return kProbeIdentity; }

@@ -10,6 +10,7 @@
 #include "framework/vst3/IFxVST3View.h"
 #include "framework/vst3/Vst3PlugView.h"
 #include "tests/common/LoggingWindowEditor.h"
+#include "tests/common/ProbeIdentity.h"
 #include "tests/common/vst3/HostObjects.h"
 
 using namespace vst3;
@@ -29,9 +30,7 @@ constexpr const char* kOwnTypeOtherCase = "x11embedwindowid";
 
 class ViewProbe : public IFxVST3 {
  public:
-  ViewProbe()
-      : IFxVST3(nullptr, "Probe", "", "Maker", 0x00010000, 0x50726F62, 0x4D616B72, "2-2", 1, 1,
-                false, false, false) {
+  ViewProbe() : IFxVST3(nullptr, kProbeIdentity, ProbeShape("2-2", 1, 1)) {
     GetParam(0)->SetUpNumeric("Gain", 0.0, 0.0, 10.0, 0.1, "", "", 1.0);
     FillDefaultPresets("-", 1);
   }

@@ -240,7 +240,7 @@ void IGraphicsWin::ResizeEditor(int width, int height) {
   }
   grow(window_);
   // A VST3 host resizes its own frame; a VST2 host's windows are grown here.
-  if (Plugin() && Plugin()->GetPluginFormat() != kPluginFormatVST3) {
+  if (Plugin() && Plugin()->GetPluginFormat() != PluginFormat::VST3) {
     if (parent) grow(parent);
     if (grandparent) grow(grandparent);
   }

@@ -34,9 +34,9 @@ class ServicesPlugin : public TestPlugin {
     GetParam(1)->SetUpInteger("Count", 1.0, 0.0, 50.0, "", "");
     GetParam(2)->SetUpNumeric("Other", 0.0, 0.0, 1.0, 0.01, "", "", 1.0);
   }
-  int32_t GetPluginFormat() override { return format; }
+  PluginFormat GetPluginFormat() override { return format; }
   void UpdateEditorSize(int width, int height) override { sizes.push_back({width, height}); }
-  int32_t format = kPluginFormatVST2;
+  PluginFormat format = PluginFormat::VST2;
   std::vector<std::pair<int, int>> sizes;
 };
 
@@ -327,7 +327,7 @@ TEST_F(Services, FoldersAreFound) {
 TEST_F(Services, ResizingTheEditorGrowsItsWindowAndAVst2HostsWindowAtItsScale) {
   for (double scale : {1.0, 2.0}) {
     graphics->SetEditorScale(scale);
-    for (int32_t format : {kPluginFormatVST2, kPluginFormatVST3}) {
+    for (PluginFormat format : {PluginFormat::VST2, PluginFormat::VST3}) {
       plugin.format = format;
       plugin.sizes.clear();
       RECT hostBefore, hostAfter, client;
@@ -336,18 +336,19 @@ TEST_F(Services, ResizingTheEditorGrowsItsWindowAndAVst2HostsWindowAtItsScale) {
       graphics->ResizeEditor(w, h);
       const int sw = static_cast<int>(w * scale), sh = static_cast<int>(h * scale);
       GetClientRect(editor, &client);
-      EXPECT_EQ(client.right, sw) << format << " at " << scale;
-      EXPECT_EQ(client.bottom, sh) << format << " at " << scale;
-      ASSERT_EQ(plugin.sizes.size(), 1u) << format;
-      EXPECT_EQ(plugin.sizes[0], std::make_pair(sw, sh)) << format << " at " << scale;
+      EXPECT_EQ(client.right, sw) << static_cast<int>(format) << " at " << scale;
+      EXPECT_EQ(client.bottom, sh) << static_cast<int>(format) << " at " << scale;
+      ASSERT_EQ(plugin.sizes.size(), 1u) << static_cast<int>(format);
+      EXPECT_EQ(plugin.sizes[0], std::make_pair(sw, sh))
+          << static_cast<int>(format) << " at " << scale;
       GetWindowRect(host.Handle(), &hostAfter);
       // A VST3 host resizes its own frame when asked through the view.
-      const int grown = format == kPluginFormatVST3 ? 0 : static_cast<int>(100 * scale);
-      const int grownDown = format == kPluginFormatVST3 ? 0 : static_cast<int>(60 * scale);
+      const int grown = format == PluginFormat::VST3 ? 0 : static_cast<int>(100 * scale);
+      const int grownDown = format == PluginFormat::VST3 ? 0 : static_cast<int>(60 * scale);
       EXPECT_EQ((hostAfter.right - hostAfter.left) - (hostBefore.right - hostBefore.left), grown)
-          << format << " at " << scale;
+          << static_cast<int>(format) << " at " << scale;
       EXPECT_EQ((hostAfter.bottom - hostAfter.top) - (hostBefore.bottom - hostBefore.top), grownDown)
-          << format << " at " << scale;
+          << static_cast<int>(format) << " at " << scale;
       graphics->ResizeEditor(w, h);
       EXPECT_EQ(plugin.sizes.size(), 1u) << "an unchanged size does nothing";
     }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "framework/graphics/win/IGraphicsWin.h"
-#include "framework/plugbase/PluginIdentity.h"
+#include "tests/common/ProbeIdentity.h"
 #include "framework/vst2/IFxVST.h"
 #include "framework/vst3/IFxVST3.h"
 #include "framework/vst3/IFxVST3View.h"
@@ -51,9 +51,7 @@ VstIntPtr RecordingHost(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr val
 
 class Vst2Probe : public IFxVST {
  public:
-  Vst2Probe()
-      : IFxVST(&RecordingHost, "Probe", "Probe", "Maker", 0x00010000, 0x50726F62, 0x4D616B72, "2-2",
-               1, 1, false, false, false) {
+  Vst2Probe() : IFxVST(&RecordingHost, kProbeIdentity, ProbeShape("2-2", 1, 1)) {
     GetParam(0)->SetUpNumeric("Gain", 0.0, 0.0, 10.0, 0.1, "", "", 1.0);
     FillDefaultPresets("-", 1);
     AttachEditor(editor = new IGraphicsWin(this, kWidth, kHeight, 25));
@@ -99,9 +97,7 @@ TEST(ScaledResize, Vst2GrowsTheHostsWindowAndReportsTheScaledRectangle) {
 
 class Vst3Probe : public IFxVST3 {
  public:
-  Vst3Probe()
-      : IFxVST3(nullptr, "Probe", "Probe", "Maker", 0x00010000, 0x50726F62, 0x4D616B72, "2-2", 1, 1,
-                false, false, false) {
+  Vst3Probe() : IFxVST3(nullptr, kProbeIdentity, ProbeShape("2-2", 1, 1)) {
     GetParam(0)->SetUpNumeric("Gain", 0.0, 0.0, 10.0, 0.1, "", "", 1.0);
     FillDefaultPresets("-", 1);
     AttachEditor(editor = new IGraphicsWin(this, kWidth, kHeight, 25));
@@ -159,8 +155,4 @@ TEST(ScaledResize, Vst3AsksItsFrameAndReportsTheScaledSize) {
 // The VST3 binding's module entry wants its effect; this program makes its
 // probes itself and never goes through the factory.
 IFxVST3* CreatePluginInstance(IFxVST3::HostArgument) { return new Vst3Probe; }
-const PluginIdentity& ModulePluginIdentity() {
-  static constexpr PluginIdentity probe = {"Probe",    "",         "Maker",    "",     "",
-                                           0x00010000, 0x50726F62, 0x4D616B72, {1, 2}, "Fx"};
-  return probe;
-}
+const PluginIdentity& ModulePluginIdentity() { return kProbeIdentity; }
