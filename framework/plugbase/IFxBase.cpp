@@ -89,9 +89,14 @@ IOutputChannel* IFxBase::OutputChannel(int i) {
   return (i >= 0 && i < NumOutputChannels()) ? outputs_[i].get() : nullptr;
 }
 
+// An input that stops being connected is silent from then on: its scratch
+// buffer still holds the last block converted into it, which the effect
+// would otherwise hear again and again.
 void IFxBase::SetInputConnected(int i, bool connected) {
   IInputChannel* channel = InputChannel(i);
   if (!channel) return;
+  if (channel->connected && !connected)
+    std::fill(channel->scratch.begin(), channel->scratch.end(), 0.0);
   channel->connected = connected;
   if (!connected) *channel->dataSlot = channel->scratch.empty() ? nullptr : channel->scratch.data();
 }

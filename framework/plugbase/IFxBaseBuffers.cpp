@@ -131,12 +131,16 @@ int IFxBase::InputRecordsCovering(int hostBuffers) const {
 }
 
 // A connected channel beyond the host's buffer count would otherwise keep a
-// pointer into a buffer of an earlier call.
+// pointer into a buffer of an earlier call; an input one reads silence, not
+// the last block converted into its scratch buffer.
 void IFxBase::PointUncoveredAtScratch(int numInputs, int numOutputs) {
   int covered = 0;
   for (auto& channel : inputs_) {
     if (!channel->connected) continue;
-    if (covered++ >= numInputs) *channel->dataSlot = channel->scratch.data();
+    if (covered++ >= numInputs) {
+      std::fill(channel->scratch.begin(), channel->scratch.end(), 0.0);
+      *channel->dataSlot = channel->scratch.data();
+    }
   }
   covered = 0;
   for (auto& channel : outputs_) {

@@ -109,11 +109,11 @@ void CheckCase(const Case& c) {
   SCOPED_TRACE(testing::Message() << c.name << ", " << sizeof(Sample) * 8 << "-bit");
   TestPlugin plug("2-2");
   plug.SetBlockSize(kFrames);
-  // A first call with every record connected (on silence, so that the
-  // scratch buffers stay silent): the case's call must undo it wherever it
-  // reaches no host channel.
+  // A first call with every record connected, on sound: the case's call
+  // must undo it wherever it reaches no host channel, and an input record
+  // left without one hears silence, not that call's block again (a
+  // single-precision call leaves it in the record's scratch buffer).
   HostBuffers<Sample> warm;
-  for (std::vector<Sample>& channel : warm.in) std::fill(channel.begin(), channel.end(), Sample(0));
   CallWith(plug, warm, kCases[0]);
 
   HostBuffers<Sample> host;
