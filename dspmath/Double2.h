@@ -1,6 +1,8 @@
 #pragma once
 #include <emmintrin.h>
 
+#include <cstring>
+
 namespace dspmath {
 
 // Two doubles side by side in one SSE2 register: the left and right channel
@@ -50,5 +52,12 @@ struct Mask2 {
 };
 inline Mask2 LessEqual(Double2 a, Double2 b) { return {_mm_cmple_pd(a.v, b.v)}; }
 inline bool All(Mask2 m) { return _mm_movemask_pd(m.v) == 3; }
+
+// Whether two values (a double, or both lanes of a pair) are the same bits:
+// a value computed from the same bits again would come out the same.
+template <class V>
+inline bool SameBits(const V& x, const V& y) {
+  return std::memcmp(&x, &y, sizeof(V)) == 0;
+}
 
 }  // namespace dspmath

@@ -416,6 +416,7 @@ template <class Path>
 void TORVA::Glide(Path& path, int frames, bool cabinetOn) {
   using V = typename Path::Value;
   V filtered[kChunk], placement[kChunk], gain[kChunk];
+  HeldMicLevel<V> micLevel;
   for (int start = 0; start < frames; start += kChunk) {
     const int n = std::min(kChunk, frames - start);
     for (int i = 0; i < n; ++i) {
@@ -448,7 +449,7 @@ void TORVA::Glide(Path& path, int frames, bool cabinetOn) {
       gain[i] = Path::Pair(g1, g2);
     }
     path.Shape(
-        start, n, filtered, [&](int i) { return MicLevel(placement[i]); },
+        start, n, filtered, [&](int i) { return micLevel(placement[i]); },
         [&](int i) { return gain[i]; }, cabinetOn);
   }
 }

@@ -1,6 +1,6 @@
 // What each format's binding adds to the effect: the same noise, 48 kHz,
 // blocks of 512, controls at rest, thread CPU time per stereo frame of
-//   the effect itself (the offline binding, doubles in place),
+//   the effect itself (the offline binding, doubles),
 //   the VST2 module (processReplacing, floats), the VST3 module (process,
 //   32-bit buses), the CLAP module (process, 32-bit buffers) and the LV2
 //   bundle's stereo plug-in (run, through lilv),
@@ -65,9 +65,9 @@ int main() {
   // The effect itself.
   std::unique_ptr<TORVA> effect(static_cast<TORVA*>(CreatePluginInstance(nullptr)));
   effect->Prepare(kRate, kBlock, 2);
-  const auto noise64 = Noise<double>(7);
-  auto effectIo = noise64;
-  double* effectPtrs[2] = {effectIo[0].data(), effectIo[1].data()};
+  auto effectIn = Noise<double>(7), effectOut = Noise<double>(8);
+  double* effectInPtrs[2] = {effectIn[0].data(), effectIn[1].data()};
+  double* effectOutPtrs[2] = {effectOut[0].data(), effectOut[1].data()};
 
   // VST2.
   Vst2Instance vst2(std::string(TORVA_DIST_PLATFORM_DIR) + "/TORVA.so");
@@ -111,10 +111,7 @@ int main() {
   AEffect* fx = vst2.Effect();
   std::vector<Contender> contenders = {
       {"effect (offline, double)",
-       [&] {
-         effectIo = noise64;
-         effect->Process(effectPtrs, effectPtrs, kBlock);
-       },
+       [&] { effect->Process(effectInPtrs, effectOutPtrs, kBlock); },
        {}},
       {"VST2 (float)", [&] { fx->processReplacing(fx, vst2InPtrs, vst2OutPtrs, kBlock); }, {}},
       {"VST3 (32-bit)", [&] { vst3.Process(vst3In, vst3Out, kBlock); }, {}},

@@ -8,11 +8,13 @@
 //   (e) the product with settled parameters,
 //   (f) the product with every parameter changing at every block;
 // and at 48 kHz for a mono host (one channel in, one out):
-//   (g) the product with settled parameters, per mono frame.
+//   (g) the product with settled parameters, per mono frame;
+// and at 48 kHz, stereo:
+//   (h) the product with the output level alone changing at every block.
 // Targets: a/c <= 1.25 (rest costs next to nothing above the bare signal
 // path), d/b >= 4 (automation is far cheaper than recomputing the plain way),
 // b/a <= 2.5 (a glide costs little more than rest) and g/a <= 0.6 (mono runs
-// one channel's work); e/a and f/b report what the extended precision costs
+// one channel's work); h/a, e/a and f/b report what the extended precision costs
 // (no target).
 #include <benchmark/benchmark.h>
 
@@ -89,7 +91,9 @@ void MonoAtRest(benchmark::State& state) {
   CountFrames(state);
 }
 
-void ProductAutomated(benchmark::State& state, double rate) {
+// Controls from `first` to Output change at every block: all of them, or
+// the output level alone (a fader ride, the sections' controls at rest).
+void ProductAutomated(benchmark::State& state, double rate, int first) {
   auto fx = NewEffect(rate);
   StereoNoise noise;
   std::vector<double> l(kBlock), r(kBlock);
@@ -97,7 +101,7 @@ void ProductAutomated(benchmark::State& state, double rate) {
   int block = 0;
   for (auto _ : state) {
     const double v = (block++ & 1) ? 2.5 : 7.5;
-    for (int index = TORVA::kMic; index <= TORVA::kOutput; ++index) fx->SetPlainValue(index, v);
+    for (int index = first; index <= TORVA::kOutput; ++index) fx->SetPlainValue(index, v);
     l = noise.left;
     r = noise.right;
     fx->Process(io, io, kBlock);
@@ -161,12 +165,14 @@ void ReferenceModel(benchmark::State& state) {
 }
 
 BENCHMARK_CAPTURE(ProductAtRest, 48k, kRate)->Name("a_product_at_rest");
-BENCHMARK_CAPTURE(ProductAutomated, 48k, kRate)->Name("b_product_automated");
+BENCHMARK_CAPTURE(ProductAutomated, 48k, kRate, TORVA::kMic)->Name("b_product_automated");
 BENCHMARK(FixedSignalPath)->Name("c_floor_fixed_path");
 BENCHMARK(ReferenceModel)->Name("d_reference_model");
 BENCHMARK_CAPTURE(ProductAtRest, 2MHz, kHighRate)->Name("e_product_at_rest_2mhz");
-BENCHMARK_CAPTURE(ProductAutomated, 2MHz, kHighRate)->Name("f_product_automated_2mhz");
+BENCHMARK_CAPTURE(ProductAutomated, 2MHz, kHighRate, TORVA::kMic)->Name("f_product_automated_2mhz");
 BENCHMARK(MonoAtRest)->Name("g_product_mono_at_rest");
+BENCHMARK_CAPTURE(ProductAutomated, output, kRate, TORVA::kOutput)
+    ->Name("h_product_output_automated");
 
 }  // namespace
 
@@ -191,6 +197,9 @@ int main(int argc, char** argv) {
   }
   if (t.count("a") && t.count("g")) {
     std::printf("g/a = %.2f (target <= 0.6)\n", t["g"] / t["a"]);
+  }
+  if (t.count("a") && t.count("h")) {
+    std::printf("h/a = %.2f (the output level alone gliding)\n", t["h"] / t["a"]);
   }
   if (t.count("a") && t.count("e")) std::printf("e/a = %.2f (2 MHz at rest)\n", t["e"] / t["a"]);
   if (t.count("b") && t.count("f")) std::printf("f/b = %.2f (2 MHz automated)\n", t["f"] / t["b"]);

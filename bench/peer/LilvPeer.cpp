@@ -3,17 +3,10 @@
 #include <lv2/buf-size/buf-size.h>
 
 #include <cstring>
-#include <ctime>
 
 namespace {
 
 constexpr size_t kAtomCapacity = 8192;
-
-double ThreadNanoseconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
-}
 
 // lilv's nodes freed when the scope ends.
 struct Node {
@@ -41,6 +34,10 @@ LilvPeer::LilvPeer(LilvWorld* world, const std::string& uri, double rate, int bl
   schedule_.handle = this;
   schedule_.schedule_work = &LilvPeer::ScheduleWork;
   const LV2_URID intType = Map(this, LV2_ATOM__Int);
+  // Mapped once: a lookup by text each block would cost more than a cheap
+  // plug-in's run.
+  sequenceUrid_ = Map(this, LV2_ATOM__Sequence);
+  chunkUrid_ = Map(this, LV2_ATOM__Chunk);
   options_ = {
       {LV2_OPTIONS_INSTANCE, 0, Map(this, LV2_BUF_SIZE__minBlockLength), sizeof(int32_t), intType,
        &minBlock_},
@@ -118,11 +115,9 @@ void LilvPeer::FeedInput(const std::vector<std::vector<float>>& channels, int of
   }
 }
 
-double LilvPeer::RunBlock() {
+void LilvPeer::RunBlock() {
   ResetAtomPorts();
-  const double start = ThreadNanoseconds();
   lilv_instance_run(instance_, static_cast<uint32_t>(block_));
-  return ThreadNanoseconds() - start;
 }
 
 void LilvPeer::RunPendingWork() {
@@ -173,8 +168,8 @@ LV2_Worker_Status LilvPeer::Respond(LV2_Worker_Respond_Handle handle, uint32_t s
 // An empty event sequence in, an output buffer announcing its capacity, as
 // the atom extension asks before every run.
 void LilvPeer::ResetAtomPorts() {
-  const LV2_URID sequence = Map(this, LV2_ATOM__Sequence);
-  const LV2_URID chunk = Map(this, LV2_ATOM__Chunk);
+  const LV2_URID sequence = sequenceUrid_;
+  const LV2_URID chunk = chunkUrid_;
   for (auto& buffer : atomIn_) {
     auto* seq = reinterpret_cast<LV2_Atom_Sequence*>(buffer.data());
     seq->atom.size = sizeof(LV2_Atom_Sequence_Body);

@@ -35,8 +35,11 @@ class LilvPeer {
   // Copies `frames` samples of input channel c (each audio input gets the
   // channel of its index modulo the given channel count).
   void FeedInput(const std::vector<std::vector<float>>& channels, int offset);
-  // One run() of a block; returns the thread CPU time it took in nanoseconds.
-  double RunBlock();
+  // One run() of a block. Untimed: reading the thread CPU clock is a system
+  // call of about a microsecond here, as much as a cheap plug-in's whole
+  // block, so callers time many blocks at once.
+  void RunBlock();
+  bool HasPendingWork() const { return !work_.empty(); }
   // Worker jobs the last blocks asked for, with their responses.
   void RunPendingWork();
 
@@ -55,6 +58,7 @@ class LilvPeer {
   const LV2_Worker_Interface* worker_ = nullptr;
 
   std::map<std::string, LV2_URID> urids_;
+  LV2_URID sequenceUrid_ = 0, chunkUrid_ = 0;
   LV2_URID_Map map_{};
   LV2_Worker_Schedule schedule_{};
   int32_t minBlock_ = 1;

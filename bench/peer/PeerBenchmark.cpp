@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <string>
@@ -49,20 +50,35 @@ std::vector<std::vector<float>> Noise(int frames) {
   return channels;
 }
 
+double ThreadNanoseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
 // Runs `blocks` blocks of the noise from `*position`; nanoseconds of thread
-// CPU time spent inside run().
+// CPU time spent. The clock is read around the whole round, not each block:
+// one reading costs about a microsecond, a cheap plug-in's whole block. The
+// round's time includes copying the noise into the input ports (a few
+// nanoseconds a block per channel); worker jobs, which a host runs on
+// another thread, are left out.
 double Run(LilvPeer& peer, const std::vector<std::vector<float>>& noise, int block, int blocks,
            int* position) {
   double spent = 0.0;
   const int length = static_cast<int>(noise[0].size());
+  double start = ThreadNanoseconds();
   for (int i = 0; i < blocks; ++i) {
     if (*position + block > length) *position = 0;
     peer.FeedInput(noise, *position);
     *position += block;
-    spent += peer.RunBlock();
-    peer.RunPendingWork();
+    peer.RunBlock();
+    if (peer.HasPendingWork()) {
+      spent += ThreadNanoseconds() - start;
+      peer.RunPendingWork();
+      start = ThreadNanoseconds();
+    }
   }
-  return spent;
+  return spent + ThreadNanoseconds() - start;
 }
 
 double Median(std::vector<double> v) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "dspmath/Double2.h"
 #include "dspmath/DoubleDouble.h"
 #include "dspmath/DspMath.h"
 #include "effect/dsp/BilinearMatrix.h"
@@ -32,6 +33,8 @@ struct RatePowers {
     fsBits_ = bits;
     for (int k = 0; k <= kMaxOrder; ++k) power[k] = dspmath::PowInt(fs, k);
   }
+  // The rate's bits; a NaN no rate can be before the first Set.
+  uint64_t Bits() const { return fsBits_; }
 
  private:
   uint64_t fsBits_ = 0x7ff8dead0000beefULL;  // a NaN no rate can be
@@ -153,7 +156,13 @@ struct DirectSection {
     ClearHistory();
   }
 
+  // The same rate and controls, bit for bit, give the same coefficients:
+  // while other controls glide, or at rest, the sums are skipped.
   void UpdateCoefficients(const RatePowers& fs, V p, V q) {
+    if (fs.Bits() == rateBits_ && dspmath::SameBits(p, p_) && dspmath::SameBits(q, q_)) return;
+    rateBits_ = fs.Bits();
+    p_ = p;
+    q_ = q;
     DirectFormCoefficients<Terms>(fs, p, q, a, b);
   }
   V ProcessSample(V in) { return DirectFormStep<N>(a, b, x, y, in); }
@@ -177,4 +186,10 @@ struct DirectSection {
       f(y[i], other.y[i]);
     }
   }
+
+ private:
+  // What a[] and b[] were computed from; the rate a NaN that neither a rate
+  // nor RatePowers before its first Set can be.
+  uint64_t rateBits_ = 0x7ff8dead0000f00dULL;
+  V p_ = V(0.0), q_ = V(0.0);
 };

@@ -12,3 +12,21 @@ inline double MicLevel(double m) { return dspmath::Exp10((m * -29.0) / 20.0); }
 inline dspmath::Double2 MicLevel(dspmath::Double2 m) {
   return dspmath::Double2(MicLevel(m.Left()), MicLevel(m.Right()));
 }
+
+// The level of the placement last asked for, kept: while other controls
+// glide the placement stays put, and the same bits give the same level.
+template <class V>
+class HeldMicLevel {
+ public:
+  V operator()(V m) {
+    if (!dspmath::SameBits(m, placement_)) {
+      placement_ = m;
+      level_ = MicLevel(m);
+    }
+    return level_;
+  }
+
+ private:
+  V placement_ = V(0.0);
+  V level_ = MicLevel(V(0.0));
+};

@@ -6,7 +6,7 @@
 #include "framework/clap/ClapCallbacks.h"
 #include "framework/clap/IFxCLAP.h"
 #include "framework/plugbase/FixedText.h"
-#include "framework/plugbase/FlushDenormalsScope.h"
+#include "framework/plugbase/HostChannelBinding.h"
 #include "framework/plugbase/HostLimits.h"
 
 namespace {
@@ -29,14 +29,17 @@ const PortLayout* LayoutWithChannels(int channels) {
 }
 
 template <class Sample>
-Sample** HostChannels(const clap_audio_buffer& buffer);
-template <>
-float** HostChannels<float>(const clap_audio_buffer& buffer) {
-  return buffer.data32;
+Sample** HostChannels(const clap_audio_buffer& bus) {
+  return ChannelArray<Sample>(bus, &clap_audio_buffer::data32, &clap_audio_buffer::data64);
 }
-template <>
-double** HostChannels<double>(const clap_audio_buffer& buffer) {
-  return buffer.data64;
+
+// How many of a bus's channels are read, at most `limit`; none without a
+// channel array of the sample size in use.
+constexpr int kMaxBusChannels = 64;
+template <class Sample>
+int ChannelsUsed(const clap_audio_buffer& bus, int limit) {
+  if (!HostChannels<Sample>(bus) || limit <= 0) return 0;
+  return static_cast<int>(std::min<uint32_t>(bus.channel_count, static_cast<uint32_t>(limit)));
 }
 
 // One main port each way, processed in place or not, in either sample size.
@@ -162,7 +165,6 @@ clap_process_status IFxCLAP::Process(const clap_process* process) {
   if (!process || stage_ != Stage::Processing || !OnThread(ThreadRole::Audio)) {
     return clap::kProcessError;
   }
-  FlushDenormalsScope flushDenormals;
   lastBlock_ = std::chrono::steady_clock::now();
   const int frames = static_cast<int>(std::min<uint32_t>(process->frames_count, INT32_MAX));
   const clap_input_events* in = process->in_events;
@@ -193,48 +195,28 @@ void IFxCLAP::RenderSpan(const clap_process& process, int offset, int frames) {
   }
 }
 
-// Channels the host gave no buffer for read and write their scratch buffers.
+// Channels beyond the selected layout's (a host that missed a mono
+// selection) bind to no record and are written silent rather than left as
+// they came.
 template <class Sample>
 void IFxCLAP::RenderSpan(const clap_process& process, int offset, int frames) {
   TORVA_ASSERT_LOCK_HELD(Lock());
-  HostChannelPointers<Sample>& host = hostPointers_.For(static_cast<Sample*>(nullptr));
-  int numInputs = 0;
+  HostChannelBinding<Sample> binding(*this);
   if (process.audio_inputs_count > 0 && process.audio_inputs) {
     const clap_audio_buffer& bus = process.audio_inputs[0];
-    Sample** channels = HostChannels<Sample>(bus);
-    const int n = channels ? static_cast<int>(std::min<uint32_t>(bus.channel_count, 64)) : 0;
-    for (int c = 0; c < NumInputChannels(); ++c) {
-      const bool connected = c < portChannels_ && c < n && channels[c];
-      SetInputConnected(c, connected);
-      if (connected) host.inputs[numInputs++] = channels[c] + offset;
-    }
-  } else {
-    for (int c = 0; c < NumInputChannels(); ++c) SetInputConnected(c, false);
+    binding.OfferInputs(HostChannels<Sample>(bus), ChannelsUsed<Sample>(bus, portChannels_),
+                        offset);
   }
-  int numOutputs = 0;
   if (process.audio_outputs_count > 0 && process.audio_outputs) {
     const clap_audio_buffer& bus = process.audio_outputs[0];
     Sample** channels = HostChannels<Sample>(bus);
-    const int n = channels ? static_cast<int>(std::min<uint32_t>(bus.channel_count, 64)) : 0;
-    for (int c = 0; c < NumOutputChannels(); ++c) {
-      const bool connected = c < portChannels_ && c < n && channels[c];
-      SetOutputConnected(c, connected);
-      if (connected) host.outputs[numOutputs++] = channels[c] + offset;
-    }
-    // Channels beyond the selected layout's (a host that missed a mono
-    // selection) are silent rather than left as they came.
-    for (int c = portChannels_; c < n; ++c) {
+    const int used = ChannelsUsed<Sample>(bus, portChannels_);
+    binding.OfferOutputs(channels, used, offset);
+    for (int c = used; c < ChannelsUsed<Sample>(bus, kMaxBusChannels); ++c) {
       if (channels[c]) std::fill(channels[c] + offset, channels[c] + offset + frames, Sample(0));
     }
-  } else {
-    for (int c = 0; c < NumOutputChannels(); ++c) SetOutputConnected(c, false);
   }
-  if constexpr (sizeof(Sample) == sizeof(float)) {
-    ProcessHostBuffers(host.inputs.data(), numInputs, host.outputs.data(), numOutputs, frames,
-                       HostOutput::Replacing);
-  } else {
-    ProcessHostBuffers(host.inputs.data(), numInputs, host.outputs.data(), numOutputs, frames);
-  }
+  binding.Process(frames);
 }
 
 // ---------------------------------------------------------------- ports

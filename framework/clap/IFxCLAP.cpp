@@ -102,7 +102,6 @@ IFxCLAP::IFxCLAP(HostArgument host, const PluginIdentity& identity, const Plugin
                         ClapPluginCallbacks::process,
                         ClapPluginCallbacks::get_extension,
                         ClapPluginCallbacks::on_main_thread};
-  hostPointers_.Size(NumInputChannels(), NumOutputChannels());
   // Stereo unless the effect has fewer channels.
   portChannels_ = std::min(2, std::min(NumInputChannels(), NumOutputChannels()));
   if (!LegalIO(portChannels_, portChannels_)) portChannels_ = 1;

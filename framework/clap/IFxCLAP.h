@@ -144,8 +144,6 @@ class IFxCLAP : public IFxBase, private EditorHostServices {
 
   Stage stage_ = Stage::Created;
   int portChannels_ = 2;
-  // The current block's channel pointers, sized at construction.
-  HostChannelPointerSet hostPointers_;
 
   // Editor edits waiting for the next process or flush; processing lock.
   std::array<PendingEdit, 256> pending_{};

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "framework/plugbase/HostChannelBinding.h"
 #include "framework/plugbase/HostLimits.h"
 
 namespace {
@@ -20,8 +21,6 @@ IFxLV2::IFxLV2(HostArgument host, const PluginIdentity& identity, const PluginSh
   audioOut_.assign(2, nullptr);
   controls_.assign(static_cast<size_t>(NumParams()), nullptr);
   applied_.assign(static_cast<size_t>(NumParams()), kUnapplied);
-  boundIn_.assign(static_cast<size_t>(NumInputChannels()), nullptr);
-  boundOut_.assign(static_cast<size_t>(NumOutputChannels()), nullptr);
 }
 
 bool IFxLV2::SetUp(Lv2ChannelLayout layout, double sampleRate) {
@@ -72,22 +71,12 @@ void IFxLV2::Run(uint32_t frames) {
     ApplyPortValue(static_cast<int>(i), v);
   }
   if (frames == 0) return;
-  // Channels without host memory read and write their scratch buffers.
-  int numIn = 0, numOut = 0;
-  for (int c = 0; c < NumInputChannels(); ++c) {
-    float* p = c < channels_ ? audioIn_[c] : nullptr;
-    SetInputConnected(c, p != nullptr);
-    if (p) boundIn_[numIn++] = p;
-  }
-  for (int c = 0; c < NumOutputChannels(); ++c) {
-    float* p = c < channels_ ? audioOut_[c] : nullptr;
-    SetOutputConnected(c, p != nullptr);
-    if (p) boundOut_[numOut++] = p;
-  }
-  const int n = frames > static_cast<uint32_t>(std::numeric_limits<int>::max())
-                    ? std::numeric_limits<int>::max()
-                    : static_cast<int>(frames);
-  ProcessHostBuffers(boundIn_.data(), numIn, boundOut_.data(), numOut, n, HostOutput::Replacing);
+  HostChannelBinding<float> binding(*this);
+  binding.OfferInputs(audioIn_.data(), channels_);
+  binding.OfferOutputs(audioOut_.data(), channels_);
+  binding.Process(frames > static_cast<uint32_t>(std::numeric_limits<int>::max())
+                      ? std::numeric_limits<int>::max()
+                      : static_cast<int>(frames));
 }
 
 bool IFxLV2::IsToggle(const IParamRecord& param) const {

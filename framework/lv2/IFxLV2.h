@@ -81,8 +81,6 @@ class IFxLV2 : public IFxBase {
   std::vector<const float*> controls_;
   // The control values last applied; NaN forces the next run to apply.
   std::vector<float> applied_;
-  // The current call's connected audio pointers, sized at construction.
-  std::vector<float*> boundIn_, boundOut_;
 };
 
 // Defined by the effect: creates the one plug-in class of this module.

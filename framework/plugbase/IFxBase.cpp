@@ -36,6 +36,7 @@ IFxBase::IFxBase(const PluginIdentity& identity, const PluginShape& shape,
   inputData_.assign(maxIn, nullptr);
   outputData_.assign(maxOut, nullptr);
   slices_.Size(maxIn, maxOut);
+  hostChannels_.Size(maxIn, maxOut);
   for (int i = 0; i < maxIn; ++i) {
     auto channel = std::make_unique<IInputChannel>();
     channel->dataSlot = &inputData_[i];
@@ -88,9 +89,14 @@ IOutputChannel* IFxBase::OutputChannel(int i) {
   return (i >= 0 && i < NumOutputChannels()) ? outputs_[i].get() : nullptr;
 }
 
+// An input that stops being connected is silent from then on: its scratch
+// buffer still holds the last block converted into it, which the effect
+// would otherwise hear again and again.
 void IFxBase::SetInputConnected(int i, bool connected) {
   IInputChannel* channel = InputChannel(i);
   if (!channel) return;
+  if (channel->connected && !connected)
+    std::fill(channel->scratch.begin(), channel->scratch.end(), 0.0);
   channel->connected = connected;
   if (!connected) *channel->dataSlot = channel->scratch.empty() ? nullptr : channel->scratch.data();
 }

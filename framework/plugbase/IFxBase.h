@@ -177,8 +177,10 @@ class IFxBase {
   // call in slices of at most the block size, so that a host that sends more
   // frames than it announced never overruns a scratch buffer. Allocates
   // nothing. Connected channels the host gave no buffer for read and write
-  // their scratch buffers. Returns false (and touches nothing) when no block
-  // size is set or a buffer array is missing.
+  // their scratch buffers. Subnormal numbers are flushed to zero for the
+  // call, in the single-precision conversions as in the effect. Returns
+  // false (and touches nothing) when no block size is set or a buffer array
+  // is missing.
   bool ProcessHostBuffers(float** inputs, int numInputs, float** outputs, int numOutputs,
                           int frames, HostOutput output, BlockWork work = BlockWork::RunEffect);
   bool ProcessHostBuffers(double** inputs, int numInputs, double** outputs, int numOutputs,
@@ -316,6 +318,11 @@ class IFxBase {
   std::vector<double*> outputData_;
   // Offset host pointers for sliced processing, sized at construction.
   HostChannelPointerSet slices_;
+  // The pointers a HostChannelBinding collects for one host call, sized at
+  // construction.
+  HostChannelPointerSet hostChannels_;
+  template <class Sample>
+  friend class HostChannelBinding;
   std::vector<std::string> inputBusNames_;
   std::vector<std::string> outputBusNames_;
   std::unique_ptr<IEditorLink> editor_;

@@ -4,6 +4,7 @@
 // allocates nothing.
 #include <algorithm>
 
+#include "framework/plugbase/FlushDenormalsScope.h"
 #include "framework/plugbase/IFxBase.h"
 
 void IFxBase::BindInputBuffers(int startChannel, int hostCount, float** hostBuffers, int frames) {
@@ -80,6 +81,9 @@ bool IFxBase::ProcessHostBuffers(double** inputs, int numInputs, double** output
   return ProcessSliced(inputs, numInputs, outputs, numOutputs, frames, BoundForm::Double, work);
 }
 
+// The flush mode covers the conversions as well as the effect: a double
+// output too small for a float would otherwise reach the host as a
+// subnormal float, and a subnormal float input would be carried in.
 template <class Sample>
 bool IFxBase::ProcessSliced(Sample** inputs, int numInputs, Sample** outputs, int numOutputs,
                             int frames, BoundForm form, BlockWork work) {
@@ -88,6 +92,7 @@ bool IFxBase::ProcessSliced(Sample** inputs, int numInputs, Sample** outputs, in
   numInputs = std::clamp(numInputs, 0, NumInputChannels());
   numOutputs = std::clamp(numOutputs, 0, NumOutputChannels());
   if ((numInputs && !inputs) || (numOutputs && !outputs)) return false;
+  FlushDenormalsScope flushDenormals;
   PointUncoveredAtScratch(numInputs, numOutputs);
   HostChannelPointers<Sample>& slice = slices_.For(static_cast<Sample*>(nullptr));
   Sample** in = slice.inputs.data();
@@ -126,12 +131,16 @@ int IFxBase::InputRecordsCovering(int hostBuffers) const {
 }
 
 // A connected channel beyond the host's buffer count would otherwise keep a
-// pointer into a buffer of an earlier call.
+// pointer into a buffer of an earlier call; an input one reads silence, not
+// the last block converted into its scratch buffer.
 void IFxBase::PointUncoveredAtScratch(int numInputs, int numOutputs) {
   int covered = 0;
   for (auto& channel : inputs_) {
     if (!channel->connected) continue;
-    if (covered++ >= numInputs) *channel->dataSlot = channel->scratch.data();
+    if (covered++ >= numInputs) {
+      std::fill(channel->scratch.begin(), channel->scratch.end(), 0.0);
+      *channel->dataSlot = channel->scratch.data();
+    }
   }
   covered = 0;
   for (auto& channel : outputs_) {

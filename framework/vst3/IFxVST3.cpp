@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "framework/plugbase/IEditorLink.h"
+#include "framework/plugbase/HostChannelBinding.h"
 #include "framework/plugbase/HostIdentity.h"
 #include "framework/plugbase/HostLimits.h"
 #include "framework/plugbase/Trace.h"
@@ -20,14 +21,9 @@ namespace {
 constexpr int kDefaultBlockSize = 1024;
 
 template <class Sample>
-Sample** ChannelBuffers(const AudioBusBuffers& bus);
-template <>
-float** ChannelBuffers<float>(const AudioBusBuffers& bus) {
-  return bus.channelBuffers32;
-}
-template <>
-double** ChannelBuffers<double>(const AudioBusBuffers& bus) {
-  return bus.channelBuffers64;
+Sample** ChannelBuffers(const AudioBusBuffers& bus) {
+  return ChannelArray<Sample>(bus, &AudioBusBuffers::channelBuffers32,
+                              &AudioBusBuffers::channelBuffers64);
 }
 }  // namespace
 
@@ -39,7 +35,6 @@ IFxVST3::IFxVST3(HostArgument, const PluginIdentity& identity, const PluginShape
   // The scratch buffers match the stored set-up from the start, so that a
   // host that processes before its first setupProcessing stays inside them.
   SetBlockSize(kDefaultBlockSize);
-  hostPointers_.Size(NumInputChannels(), NumOutputChannels());
   for (int i = 0; i < NumInputChannels(); ++i) SetInputConnected(i, true);
   for (int i = 0; i < NumOutputChannels(); ++i) SetOutputConnected(i, true);
   InputBusNames().assign(1, "Main Input");
@@ -254,67 +249,27 @@ void IFxVST3::ApplyParameterChanges(IParameterChanges* changes) {
   }
 }
 
-// Input bus 0 feeds the input channel records in order. A channel without a
-// host pointer is left unconnected and reads its scratch buffer.
-template <class Sample>
-int IFxVST3::ConnectInputs(const ProcessData& data, HostChannelPointers<Sample>& host) {
-  const int records = NumInputChannels();
-  int count = 0;
-  Sample** buffers = nullptr;
-  int n = 0;
-  if (data.numInputs > 0 && data.inputs) {
-    buffers = ChannelBuffers<Sample>(data.inputs[0]);
-    n = buffers ? std::max(data.inputs[0].numChannels, 0) : 0;
-  }
-  for (int i = 0; i < records; ++i) {
-    const bool connected = i < n && buffers[i] != nullptr;
-    SetInputConnected(i, connected);
-    if (connected) host.inputs[count++] = buffers[i];
-  }
-  return count;
-}
-
-// Each declared output bus takes the next records for its channels,
-// connected while the bus is active; records no bus covers are unconnected
-// and write into their scratch buffers.
-template <class Sample>
-int IFxVST3::ConnectOutputs(const ProcessData& data, HostChannelPointers<Sample>& host) {
-  const int records = NumOutputChannels();
-  int record = 0;
-  int count = 0;
-  const int declared = static_cast<int>(Buses(kOutput).size());
-  const int buses = data.outputs ? std::min(std::max(data.numOutputs, 0), declared) : 0;
-  for (int b = 0; b < buses && record < records; ++b) {
-    const AudioBusBuffers& bus = data.outputs[b];
-    Sample** buffers = ChannelBuffers<Sample>(bus);
-    const int n = buffers ? std::max(bus.numChannels, 0) : 0;
-    const bool active = Buses(kOutput)[b].active;
-    for (int c = 0; c < n && record < records; ++c, ++record) {
-      const bool connected = active && buffers[c] != nullptr;
-      SetOutputConnected(record, connected);
-      if (connected) host.outputs[count++] = buffers[c];
-    }
-  }
-  for (; record < records; ++record) SetOutputConnected(record, false);
-  return count;
-}
-
-// The core processes calls longer than the block size in block-size slices,
-// so that no scratch buffer is ever overrun.
+// Input bus 0 feeds the input channel records in order; each declared output
+// bus takes the next output records for its channels, offered without memory
+// while the bus is inactive. The core processes calls longer than the block
+// size in block-size slices, so that no scratch buffer is ever overrun.
 template <class Sample>
 bool IFxVST3::ProcessAudio(ProcessData& data) {
   TORVA_ASSERT_LOCK_HELD(Lock());
-  HostChannelPointers<Sample>& host = hostPointers_.For(static_cast<Sample*>(nullptr));
-  const int numInputs = ConnectInputs(data, host);
-  const int numOutputs = ConnectOutputs(data, host);
-  const BlockWork work = IsBypassed() ? BlockWork::PassThrough : BlockWork::RunEffect;
-  if constexpr (sizeof(Sample) == sizeof(float)) {
-    return ProcessHostBuffers(host.inputs.data(), numInputs, host.outputs.data(), numOutputs,
-                              data.numSamples, HostOutput::Replacing, work);
-  } else {
-    return ProcessHostBuffers(host.inputs.data(), numInputs, host.outputs.data(), numOutputs,
-                              data.numSamples, work);
+  HostChannelBinding<Sample> binding(*this);
+  if (data.numInputs > 0 && data.inputs) {
+    binding.OfferInputs(ChannelBuffers<Sample>(data.inputs[0]), data.inputs[0].numChannels);
   }
+  const int declared = static_cast<int>(Buses(kOutput).size());
+  const int buses = data.outputs ? std::min(std::max(data.numOutputs, 0), declared) : 0;
+  for (int b = 0; b < buses; ++b) {
+    const AudioBusBuffers& bus = data.outputs[b];
+    Sample** buffers = ChannelBuffers<Sample>(bus);
+    binding.OfferOutputs(Buses(kOutput)[b].active ? buffers : nullptr,
+                         buffers ? bus.numChannels : 0);
+  }
+  return binding.Process(data.numSamples,
+                         IsBypassed() ? BlockWork::PassThrough : BlockWork::RunEffect);
 }
 
 // ---------------------------------------------------------------- state

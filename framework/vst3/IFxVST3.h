@@ -168,11 +168,6 @@ class IFxVST3 : public IFxBase, public vst3::CombinedComponent {
   template <class Sample>
   bool ProcessAudio(vst3::ProcessData& data);
 
-  template <class Sample>
-  int ConnectInputs(const vst3::ProcessData& data, HostChannelPointers<Sample>& host);
-  template <class Sample>
-  int ConnectOutputs(const vst3::ProcessData& data, HostChannelPointers<Sample>& host);
-
   vst3::ProcessSetup setup_;
   vst3::ProcessContext context_;
   vst3::ProgramList programList_;
@@ -180,8 +175,6 @@ class IFxVST3 : public IFxBase, public vst3::CombinedComponent {
   // through setParamNormalized, or the processing's own flag when that last
   // changed.
   bool controllerBypass_ = false;
-  // The current call's host channel pointers, sized at construction.
-  HostChannelPointerSet hostPointers_;
   // The first view createView handed out while the slot was empty, until
   // that view is released (it empties the slot itself). Not owned. Further
   // views open windows all the same; only this one carries resizes.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "dspmath/Double2.h"
 #include "effect/dsp/CharacterFilter.h"
 #include "effect/dsp/DcBlocker.h"
 #include "effect/dsp/MicFilter.h"
@@ -173,6 +174,42 @@ TEST(FilterSection, CoefficientsFollowEveryChangeOfRateOrControl) {
   for (int j = 0; j <= 3; ++j) {
     EXPECT_EQ(cached.a[j], fresh.a[j]);
     EXPECT_EQ(cached.b[j], fresh.b[j]);
+  }
+}
+
+// The paths' sections skip the sums when rate and controls are the same bits
+// as last time; any change in either lane, or of the rate alone, recomputes.
+TEST(FilterSection, PairedCoefficientsFollowEveryChangeOfRateOrControl) {
+  using dspmath::Double2;
+  using Pair = DirectSection<CharacterTerms, Double2>;
+  const double up = std::nextafter(0.4, 1.0);
+  struct Step {
+    const char* what;
+    double fs;
+    Double2 p, q;
+  };
+  const Step steps[] = {
+      {"first", 48000.0, Double2(0.4, 0.4), Double2(0.6, 0.6)},
+      {"the same again", 48000.0, Double2(0.4, 0.4), Double2(0.6, 0.6)},
+      {"a new rate alone", 44100.0, Double2(0.4, 0.4), Double2(0.6, 0.6)},
+      {"p one ulp up in the right lane", 44100.0, Double2(0.4, up), Double2(0.6, 0.6)},
+      {"q one ulp up in the left lane", 44100.0, Double2(0.4, up),
+       Double2(std::nextafter(0.6, 1.0), 0.6)},
+      {"back to the first", 48000.0, Double2(0.4, 0.4), Double2(0.6, 0.6)},
+  };
+  Pair cached;
+  RatePowers rate;
+  for (const Step& step : steps) {
+    rate.Set(step.fs);
+    cached.UpdateCoefficients(rate, step.p, step.q);
+    RatePowers freshRate;
+    freshRate.Set(step.fs);
+    Pair fresh;
+    fresh.UpdateCoefficients(freshRate, step.p, step.q);
+    for (int j = 0; j <= Pair::N; ++j) {
+      EXPECT_TRUE(dspmath::SameBits(cached.a[j], fresh.a[j])) << step.what << ", a[" << j << "]";
+      EXPECT_TRUE(dspmath::SameBits(cached.b[j], fresh.b[j])) << step.what << ", b[" << j << "]";
+    }
   }
 }
 

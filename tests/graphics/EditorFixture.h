@@ -1,11 +1,14 @@
 #pragma once
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "framework/graphics/IControl.h"
 #include "framework/graphics/IGraphicsOffscreen.h"
+#include "pix/PIX_IBitmap.h"
 #include "framework/offline/IFxOffline.h"
 #include "tests/common/ProbeIdentity.h"
 
@@ -87,3 +90,20 @@ struct ProbeEditor {
   EditPlugin plugin;
   IGraphicsOffscreen graphics;
 };
+
+// A press of the left button alone.
+inline MouseModifiers Left() {
+  MouseModifiers m;
+  m.left = true;
+  return m;
+}
+
+// The 32-bit pixel at (x, y), as the bitmap stores it.
+inline uint32_t PixelAt(const PIX_IBitmap& b, int x, int y) {
+  uint32_t v;
+  std::memcpy(&v,
+              reinterpret_cast<const unsigned char*>(b.PixelData()) +
+                  (static_cast<size_t>(y) * b.RowSpan() + x) * 4,
+              4);
+  return v;
+}

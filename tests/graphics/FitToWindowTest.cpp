@@ -28,21 +28,6 @@ namespace {
 
 IGraphics& EditorOf(TORVA& fx) { return *static_cast<IGraphics*>(fx.GetEditor()); }
 
-MouseModifiers Left() {
-  MouseModifiers m;
-  m.left = true;
-  return m;
-}
-
-uint32_t PixelAt(const PIX_IBitmap& b, int x, int y) {
-  uint32_t v;
-  std::memcpy(&v,
-              reinterpret_cast<const unsigned char*>(b.PixelData()) +
-                  (static_cast<size_t>(y) * b.RowSpan() + x) * 4,
-              4);
-  return v;
-}
-
 // Paints the whole window as an expose of all of it would.
 void PaintWhole(IGraphics& g) {
   g.RedrawWindowArea(IRect{0, 0, g.WindowWidth(), g.WindowHeight()});

@@ -19,16 +19,11 @@
 #include "pix/PIX_PngReader.h"
 #include "pix/PIX_SysBitmap.h"
 #include "tests/effect/EffectRig.h"
+#include "tests/graphics/EditorFixture.h"
 
 namespace {
 
 IGraphics& EditorOf(TORVA& fx) { return *static_cast<IGraphics*>(fx.GetEditor()); }
-
-MouseModifiers Left() {
-  MouseModifiers m;
-  m.left = true;
-  return m;
-}
 
 bool AreasOverlap(const IRect& a, const IRect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -191,15 +186,6 @@ std::unique_ptr<PIX_MemBitmap> Compose(const DirectImages& img, const Frames& f)
   BlitFrame(out.get(), img[kImageCharacter], 61, f.character, 25, 181, normal);
   BlitFrame(out.get(), img[kImageOutput], 61, f.output, 25, 285, normal);
   return out;
-}
-
-uint32_t PixelAt(const PIX_IBitmap& b, int x, int y) {
-  uint32_t v;
-  std::memcpy(&v,
-              reinterpret_cast<const unsigned char*>(b.PixelData()) +
-                  (static_cast<size_t>(y) * b.RowSpan() + x) * 4,
-              4);
-  return v;
 }
 
 // Pixels of `area` that differ, and (with `outsideMarker`) pixels outside it

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,46 @@ TEST_F(FxBaseBuffers, CallsLongerThanTheBlockAreSliced) {
   plug.ProcessBoundBuffers(IFxBase::BoundForm::SingleReplacing, frames);
   EXPECT_EQ(outL[7], 4.0f);
   EXPECT_EQ(outL[8], -1.0f);
+}
+
+// A float host never receives a subnormal number, nor has one carried in:
+// a value too small for a float becomes zero in the conversion, in every
+// binding alike (some hosts refuse subnormal samples, and they are slow).
+class TinyOutputPlugin : public TestPlugin {
+ public:
+  TinyOutputPlugin() : TestPlugin("1-1") {}
+  void ProcessBlock(double** inputs, double** outputs, int frames) override {
+    for (int f = 0; f < frames; ++f) outputs[0][f] = inputs[0][f] * kGain + kTiny;
+  }
+  static constexpr double kTiny = 1e-40;  // a normal double, a subnormal float
+  static constexpr double kGain = 1e30;
+};
+
+TEST(FxBaseBuffersSubnormals, SinglePrecisionConversionsFlushToZero) {
+  ASSERT_EQ(std::fpclassify(static_cast<float>(TinyOutputPlugin::kTiny)), FP_SUBNORMAL);
+  TinyOutputPlugin plug;
+  plug.SetBlockSize(4);
+  plug.SetInputConnected(0, true);
+  plug.SetOutputConnected(0, true);
+  // Silence in: the output is the tiny value, which no float can hold.
+  std::vector<float> in(4, 0.0f), out(4, 1.0f);
+  float* ins[] = {in.data()};
+  float* outs[] = {out.data()};
+  ASSERT_TRUE(plug.ProcessHostBuffers(ins, 1, outs, 1, 4, IFxBase::HostOutput::Replacing));
+  EXPECT_EQ(out, std::vector<float>(4, 0.0f));
+  // A subnormal float in reads as zero (carried in, it would come out as
+  // about 1e-10).
+  std::fill(in.begin(), in.end(), static_cast<float>(TinyOutputPlugin::kTiny));
+  ASSERT_EQ(std::fpclassify(in[0]), FP_SUBNORMAL);
+  std::fill(out.begin(), out.end(), 1.0f);
+  ASSERT_TRUE(plug.ProcessHostBuffers(ins, 1, outs, 1, 4, IFxBase::HostOutput::Replacing));
+  EXPECT_EQ(out, std::vector<float>(4, 0.0f));
+  // Doubles pass as they are: the tiny value is a normal double.
+  std::vector<double> din(4, 0.0), dout(4, 1.0);
+  double* dins[] = {din.data()};
+  double* douts[] = {dout.data()};
+  ASSERT_TRUE(plug.ProcessHostBuffers(dins, 1, douts, 1, 4));
+  EXPECT_EQ(dout, std::vector<double>(4, TinyOutputPlugin::kTiny));
 }
 
 TEST(FxBaseBuffersNoBlock, ProcessingWithoutABlockSizeIsRefused) {
