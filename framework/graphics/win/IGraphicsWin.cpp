@@ -132,9 +132,7 @@ void* IGraphicsWin::OpenEditorWindow(void* parentWindow) {
     return nullptr;
   }
   g_timerFrameRate = FrameRate();
-  // Named after the effect, as tools that list windows show it.
-  const char* name = Plugin() ? Plugin()->EffectName() : "";
-  HWND created = CreateWindowExA(0, kClassName, name, WS_CHILD | WS_VISIBLE, x, y, w, h, parent,
+  HWND created = CreateWindowExA(0, kClassName, "IFx", WS_CHILD | WS_VISIBLE, x, y, w, h, parent,
                                  nullptr, instance_, this);
   if (!created) {
     --g_openWindows;

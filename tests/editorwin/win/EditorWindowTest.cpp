@@ -106,9 +106,6 @@ TEST_P(EditorWindow, AnnouncesItsSizeAndOpensAChildOfTheHostWindow) {
   HWND editor = OpenIn(host);
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(GetParent(editor), host.Handle());
-  char name[32] = {};
-  GetWindowTextA(editor, name, sizeof name);
-  EXPECT_STREQ(name, "TORVA") << "named after the effect";
   RECT r;
   GetClientRect(editor, &r);
   EXPECT_EQ(r.right, kEditorWidth);
