@@ -274,7 +274,9 @@ void TORVA::ProcessBlock(double** inputs, double** outputs, int frames) {
   UpdateSmoothingAndTargets(fs);
   if (frames <= 0) return;
   // Recursive sections decaying on silence reach subnormal numbers, slow on
-  // most processors; every binding's audio call gets the same mode here.
+  // most processors. The core already sets this mode around every binding's
+  // call; the effect sets it too for whoever runs it without a binding (the
+  // test rigs and benchmarks), which costs two register writes a block.
   FlushDenormalsScope flushDenormals;
 
   // Truncation toward zero of a value the core keeps within 0..1; NaN passes

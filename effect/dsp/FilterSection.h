@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <cstring>
 
 #include "dspmath/DoubleDouble.h"
 #include "dspmath/DspMath.h"
@@ -87,7 +86,7 @@ struct FilterSection {
   // The same with the realisation named whatever the rate, to compare the
   // two where both are sound.
   void UpdateCoefficients(double fs, double p, double q, SectionRealisation realisation) {
-    if (BitsOf(fs) != fsBits_ || realisation != realisation_) {
+    if (dspmath::BitsOf(fs) != fsBits_ || realisation != realisation_) {
       // A history sampled at another rate is, at the new one, a state far
       // off the filter's path. In the extended realisation the poles sit so
       // close to z = 1 that such a state rings for seconds at up to 1e9
@@ -98,7 +97,7 @@ struct FilterSection {
                                 realisation_ == SectionRealisation::kExtended)) {
         ClearHistory();
       }
-      fsBits_ = BitsOf(fs);
+      fsBits_ = dspmath::BitsOf(fs);
       realisation_ = realisation;
       if (realisation_ == SectionRealisation::kDirect) {
         fsPower_.Set(fs);
@@ -111,11 +110,11 @@ struct FilterSection {
           power = dspmath::Mul(power, fs);
         }
       }
-    } else if (BitsOf(p) == pBits_ && BitsOf(q) == qBits_) {
+    } else if (dspmath::BitsOf(p) == pBits_ && dspmath::BitsOf(q) == qBits_) {
       return;
     }
-    pBits_ = BitsOf(p);
-    qBits_ = BitsOf(q);
+    pBits_ = dspmath::BitsOf(p);
+    qBits_ = dspmath::BitsOf(q);
 
     if (realisation_ == SectionRealisation::kDirect) {
       DirectFormCoefficients<Terms>(fsPower_, p, q, a, b);
@@ -210,12 +209,6 @@ struct FilterSection {
     y[0] = out.hi;
     yLow_[0] = out.lo;
     return out.hi;
-  }
-
-  static uint64_t BitsOf(double v) {
-    uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    return bits;
   }
 
   // A quiet NaN pattern no real control or rate can have: the first call

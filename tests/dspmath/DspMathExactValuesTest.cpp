@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
+#include "dspmath/DoubleDouble.h"
 #include "dspmath/DspMath.h"
 
 namespace {
@@ -13,12 +13,6 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kMinSubnormal = std::numeric_limits<double>::denorm_min();
-
-uint64_t Bits(double v) {
-  uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
 
 struct Case {
   const char* what;
@@ -104,7 +98,7 @@ TEST(DspMathValues, SpecialAndKnownValuesBitForBit) {
     if (c.expected != c.expected) {
       EXPECT_TRUE(got != got) << c.what << ": " << got;
     } else {
-      EXPECT_EQ(Bits(got), Bits(c.expected))
+      EXPECT_EQ(dspmath::BitsOf(got), dspmath::BitsOf(c.expected))
           << c.what << ": " << got << " instead of " << c.expected;
     }
   }

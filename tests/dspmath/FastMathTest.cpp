@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <random>
 
+#include "dspmath/DoubleDouble.h"
 #include "dspmath/DspMath.h"
 #include "dspmath/FastMath.h"
 
@@ -20,14 +20,10 @@ using dspmath::Double2;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-uint64_t Bits(double v) {
-  uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return b;
-}
-
 // The same value, or both NaN.
-bool Same(double a, double b) { return Bits(a) == Bits(b) || (a != a && b != b); }
+bool Same(double a, double b) {
+  return dspmath::BitsOf(a) == dspmath::BitsOf(b) || (a != a && b != b);
+}
 
 struct Function {
   const char* name;
